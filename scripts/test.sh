@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds every target under AddressSanitizer and UndefinedBehaviorSanitizer and
+# runs the whole test suite. The benchmarks are compiled here too (so they
+# never rot) but only run by scripts/bench.sh.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/setup.sh"
+build="$root/build/sanitize"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRADIXMILL_SANITIZE=ON >/dev/null
+cmake --build "$build"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$build" --output-on-failure --timeout 600

@@ -1,0 +1,117 @@
+#include "engine/conversion.h"
+
+#include "engine/calculations.h"
+#include "engine/digits.h"
+#include "engine/errors.h"
+#include "engine/magnitude.h"
+
+namespace radixmill::engine::modNumberSystem {
+
+namespace {
+
+using engine::detail::BaseValue;
+using engine::detail::DoubleRangeLimbs;
+using engine::detail::Magnitude;
+
+BaseValue sourceBaseOf(std::u16string_view text, std::size_t capacity) {
+    if (text.empty())
+        throw TypeMismatchError();
+    for (char16_t c : text)
+        if (c < u'0' || c > u'9')
+            throw TypeMismatchError();
+    return engine::detail::readBase(text, capacity);
+}
+
+// The target base as the program's 32-bit divisor reads it.
+unsigned targetBaseOf(std::u16string_view text) {
+    BaseValue base = sourceBaseOf(text, 1);
+    if (!base.isSmall || base.small > 2147483647u)
+        throw OverflowError();
+    return static_cast<unsigned>(base.small);
+}
+
+// Reads a one- or two-digit base from 2 to 36; false for anything else.
+bool plainBase(std::u16string_view text, unsigned& base) {
+    if (text.empty() || text.size() > 2 || text[0] < u'0' || text[0] > u'9')
+        return false;
+    base = text[0] - u'0';
+    if (text.size() == 2) {
+        if (text[1] < u'0' || text[1] > u'9')
+            return false;
+        base = base * 10 + (text[1] - u'0');
+    }
+    return base >= 2 && base <= 36;
+}
+
+// The target base for a value that is not zero.
+unsigned writableBase(std::u16string_view targetBase) {
+    const unsigned base = targetBaseOf(targetBase);
+    if (base == 0)
+        throw DivisionByZeroError();
+    // Base 1 would never shrink the value; above 36 there are no digits left.
+    if (base == 1 || base > 36)
+        throw InvalidBaseError();
+    return base;
+}
+
+std::u16string writeInRange(const Magnitude& value, std::u16string_view targetBase) {
+    if (engine::detail::exceedsDoubleMax(value))
+        throw OverflowError();
+    if (value.isZero())
+        return u"0";
+    return engine::detail::writeDigits(value, writableBase(targetBase));
+}
+
+} // namespace
+
+std::u16string ConvertNumber(std::u16string_view number, std::u16string_view sourceBase,
+                             std::u16string_view targetBase) {
+    if (number.size() > MaxTextLength)
+        throw OverflowError();
+    // The usual case: bases 2 to 36 and a number short enough for 128 bits.
+    unsigned from = 0, to = 0;
+    engine::detail::Wide small = 0;
+    if (plainBase(sourceBase, from) && engine::detail::accumulateWide(number, from, small)) {
+        if (small == 0)
+            return u"0";
+        if (!plainBase(targetBase, to))
+            to = writableBase(targetBase);
+        return engine::detail::writeDigits(small, to);
+    }
+    const BaseValue base = sourceBaseOf(sourceBase, DoubleRangeLimbs);
+    Magnitude value;
+    // Any value past 17 limbs is beyond a double; stop reading there.
+    if (!engine::detail::accumulate(number, base, DoubleRangeLimbs, value))
+        throw OverflowError();
+    return writeInRange(value, targetBase);
+}
+
+std::u16string ToDecimal(std::u16string_view number, std::u16string_view base) {
+    if (number.size() > MaxTextLength)
+        throw OverflowError();
+    Magnitude value;
+    engine::detail::accumulate(number, sourceBaseOf(base, engine::detail::Unbounded),
+                               engine::detail::Unbounded, value);
+    return value.isZero() ? u"0" : engine::detail::writeDigits(value, 10);
+}
+
+std::u16string FromDecimal(std::u16string_view decimal, std::u16string_view base) {
+    if (decimal.empty())
+        throw TypeMismatchError();
+    for (char16_t c : decimal)
+        if (c < u'0' || c > u'9')
+            throw TypeMismatchError();
+    Magnitude value;
+    if (!engine::detail::accumulate(decimal, engine::detail::readBase(u"10", 1), DoubleRangeLimbs,
+                                    value))
+        throw OverflowError();
+    if (!value.isZero() && decimal.size() > MaxTextLength)
+        throw OverflowError();
+    return writeInRange(value, base);
+}
+
+std::u16string ReverseText(std::u16string_view text) {
+    return Calculations::ReverseText(text);
+}
+
+} // namespace radixmill::engine::modNumberSystem

@@ -1,0 +1,123 @@
+// Cross-checks ConvertNumber against GMP on random inputs: every base pair
+// the program offers, raised source bases up to 36, stray characters, and
+// lengths around the double limit.
+#include "engine/conversion.h"
+#include "engine/digits.h"
+#include "engine/errors.h"
+
+#include <cfloat>
+#include <gmp.h>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+
+using namespace radixmill::engine;
+using namespace radixmill::engine::modNumberSystem;
+
+namespace {
+
+class Mpz {
+  public:
+    Mpz() { mpz_init(v); }
+    ~Mpz() { mpz_clear(v); }
+    Mpz(const Mpz&) = delete;
+    Mpz& operator=(const Mpz&) = delete;
+    mpz_t v;
+};
+
+// The expected result, or nothing when the value is beyond the largest double.
+std::optional<std::u16string> oracle(const std::u16string& number, unsigned from, unsigned to) {
+    Mpz value, limit;
+    for (char16_t c : number) {
+        mpz_mul_ui(value.v, value.v, from);
+        mpz_add_ui(value.v, value.v, digitOf(c));
+    }
+    mpz_set_d(limit.v, DBL_MAX);
+    if (mpz_cmp(value.v, limit.v) > 0)
+        return std::nullopt;
+    std::string text(mpz_sizeinbase(value.v, static_cast<int>(to)) + 2, '\0');
+    mpz_get_str(text.data(), -static_cast<int>(to), value.v);
+    text.resize(std::char_traits<char>::length(text.c_str()));
+    return std::u16string(text.begin(), text.end());
+}
+
+std::u16string decimal(unsigned n) {
+    std::string s = std::to_string(n);
+    return std::u16string(s.begin(), s.end());
+}
+
+std::u16string randomNumber(std::mt19937_64& rng, unsigned base, std::size_t length, bool stray) {
+    static const std::u16string alphabet = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    static const std::u16string strays = u" -.,+abcxyz\u00e9\u4e00\t";
+    std::u16string s;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (stray && rng() % 8 == 0)
+            s += strays[rng() % strays.size()];
+        else
+            s += alphabet[rng() % base];
+    }
+    return s;
+}
+
+} // namespace
+
+TEST(ConvertNumberOracle, AgreesWithGmpOnEveryBasePair) {
+    std::mt19937_64 rng(20261208);
+    const unsigned bases[] = {2, 8, 10, 16};
+    // Lengths that reach the double limit in each base, and a little past it.
+    const std::size_t maxLength[] = {1030, 345, 312, 260};
+    int checked = 0;
+    for (int round = 0; round < 300; ++round) {
+        for (std::size_t f = 0; f < 4; ++f) {
+            for (unsigned to : bases) {
+                const unsigned from = bases[f];
+                if (from == to)
+                    continue;
+                std::size_t length = round % 3 == 0 ? rng() % 25 : rng() % (maxLength[f] + 1);
+                const std::u16string number = randomNumber(rng, from, length, round % 4 == 1);
+                const auto expected = oracle(number, from, to);
+                if (expected) {
+                    ASSERT_EQ(ConvertNumber(number, decimal(from), decimal(to)), *expected)
+                        << "from " << from << " to " << to << " length " << length;
+                } else {
+                    ASSERT_THROW(ConvertNumber(number, decimal(from), decimal(to)), OverflowError);
+                }
+                ++checked;
+            }
+        }
+    }
+    EXPECT_EQ(checked, 300 * 12);
+}
+
+TEST(ConvertNumberOracle, AgreesWithGmpForRaisedAndUnusualBases) {
+    std::mt19937_64 rng(7);
+    for (int round = 0; round < 2000; ++round) {
+        const unsigned from = 2 + rng() % 35; // 2 .. 36
+        const unsigned to = 2 + rng() % 35;
+        // Digits from the whole alphabet, so many sit at or above the base.
+        const std::u16string number = randomNumber(rng, 36, rng() % 240, round % 2 == 0);
+        const auto expected = oracle(number, from, to);
+        if (expected)
+            ASSERT_EQ(ConvertNumber(number, decimal(from), decimal(to)), *expected)
+                << "from " << from << " to " << to;
+        else
+            ASSERT_THROW(ConvertNumber(number, decimal(from), decimal(to)), OverflowError);
+    }
+}
+
+TEST(ConvertNumberOracle, ToDecimalAgreesWithGmpPastTheDoubleLimit) {
+    std::mt19937_64 rng(99);
+    for (int round = 0; round < 200; ++round) {
+        const unsigned from = 2 + rng() % 35;
+        const std::u16string number = randomNumber(rng, from, rng() % 3000, false);
+        Mpz value;
+        for (char16_t c : number) {
+            mpz_mul_ui(value.v, value.v, from);
+            mpz_add_ui(value.v, value.v, digitOf(c));
+        }
+        std::string text(mpz_sizeinbase(value.v, 10) + 2, '\0');
+        mpz_get_str(text.data(), 10, value.v);
+        text.resize(std::char_traits<char>::length(text.c_str()));
+        ASSERT_EQ(ToDecimal(number, decimal(from)), std::u16string(text.begin(), text.end()));
+    }
+}
