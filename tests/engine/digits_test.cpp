@@ -11,13 +11,28 @@ TEST(DigitValue, ReadsTheLenientAlphabet) {
         std::u16string character;
         double value;
     } cases[] = {
-        {u"7", 7},      {u"0", 0},  {u"9", 9},      {u"a", 10},     {u"A", 10},
-        {u"F", 15},     {u"z", 35}, {u"Z", 35},     {u"-", 0},      {u" ", 0},
-        {u".", 0},      {u"@", 0},  {u"[", 0},      {u"`", 0},      {u"{", 0},
-        {u"/", 0},      {u":", 0},  {u"\u00e4", 0}, {u"\u0131", 0}, // dotless i upper-cases to "I"
-                                                                    // elsewhere; here it is not a
-                                                                    // digit
-        {u"\uff11", 0},                                             // fullwidth one
+        {u"7", 7},
+        {u"0", 0},
+        {u"9", 9},
+        {u"a", 10},
+        {u"A", 10},
+        {u"F", 15},
+        {u"z", 35},
+        {u"Z", 35},
+        {u"-", 0},
+        {u" ", 0},
+        {u".", 0},
+        {u"@", 0},
+        {u"[", 0},
+        {u"`", 0},
+        {u"{", 0},
+        {u"/", 0},
+        {u":", 0},
+        {u"\u00e4", 0},
+        {u"\u0131", 0}, // dotless i upper-cases to "I"
+                        // elsewhere; here it is not a
+                        // digit
+        {u"\uff11", 0}, // fullwidth one
     };
     for (const auto& c : cases)
         EXPECT_EQ(DigitValue(c.character), c.value)

@@ -1,0 +1,23 @@
+// The parts of the main window that the handlers work on, gathered the way
+// the window owns them. The Qt window fills it with its own controls; tests
+// and the command line fill it with doubles or headless stand-ins.
+#pragma once
+
+#include "core/list_view.h"
+#include "core/platform.h"
+#include "core/pointer.h"
+
+namespace radixmill {
+
+struct Form {
+    ListView& listView1; // the number list
+    ListView& listView2; // the results table
+    KindSelector& combo1;
+    ProgressBar& progressBar1;
+    Pointer& pointer;
+    EventPump& events;
+    MessageBoxes& messages;
+    TextPrompt& prompt;
+};
+
+} // namespace radixmill

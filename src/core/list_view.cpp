@@ -1,0 +1,256 @@
+#include "core/list_view.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace radixmill {
+
+// Texts packed one after another into large chunks of UTF-16 units, each
+// preceded by its length in two units. A text never straddles two chunks;
+// one longer than a chunk gets a chunk of its own. Nothing is freed until the
+// whole store is cleared: rows go away one by one only through the user.
+class ListView::TextStore {
+  public:
+    static constexpr std::size_t ChunkUnits = std::size_t{1} << 20;
+    static constexpr std::uint32_t NoChunk = 0xFFFFFFFFu;
+
+    TextRef put(const QString& text) {
+        const auto length = static_cast<std::size_t>(text.size());
+        if (length == 0)
+            return {NoChunk, 0};
+        const std::size_t need = length + 2;
+        if (chunks_.empty() || used_ + need > capacity_) {
+            capacity_ = std::max(ChunkUnits, need);
+            chunks_.push_back(std::make_unique<char16_t[]>(capacity_));
+            used_ = 0;
+        }
+        char16_t* at = chunks_.back().get() + used_;
+        at[0] = static_cast<char16_t>(length & 0xFFFF);
+        at[1] = static_cast<char16_t>(length >> 16);
+        std::memcpy(at + 2, text.utf16(), length * sizeof(char16_t));
+        TextRef ref{static_cast<std::uint32_t>(chunks_.size() - 1),
+                    static_cast<std::uint32_t>(used_)};
+        used_ += need;
+        return ref;
+    }
+
+    QString get(TextRef ref) const {
+        if (ref.chunk == NoChunk)
+            return {};
+        const char16_t* at = chunks_[ref.chunk].get() + ref.offset;
+        const std::size_t length = at[0] | (static_cast<std::size_t>(at[1]) << 16);
+        return QString(reinterpret_cast<const QChar*>(at + 2), static_cast<qsizetype>(length));
+    }
+
+    void clear() {
+        chunks_.clear();
+        used_ = capacity_ = 0;
+    }
+
+  private:
+    std::vector<std::unique_ptr<char16_t[]>> chunks_;
+    std::size_t used_ = 0, capacity_ = 0;
+};
+
+ListView::ListView(bool checkBoxes, QObject* parent)
+    : QAbstractItemModel(parent), checkBoxes_(checkBoxes), texts_(std::make_unique<TextStore>()) {
+    for (auto& ref : lastRef_)
+        ref.chunk = TextStore::NoChunk;
+}
+
+ListView::~ListView() = default;
+
+void ListView::addColumn(const QString& header) {
+    if (columnCount() >= MaxColumns)
+        throw std::runtime_error("Too many columns");
+    const int column = columnCount();
+    beginInsertColumns({}, column, column);
+    headers_.push_back(header);
+    widths_.push_back(0);
+    endInsertColumns();
+}
+
+void ListView::setColumnWidth(int column, int widthTwips) {
+    if (column < 1 || column > columnCount())
+        throw ListViewError();
+    widths_[column - 1] = widthTwips;
+    emit headerDataChanged(Qt::Horizontal, column - 1, column - 1);
+}
+
+int ListView::columnWidth(int column) const {
+    if (column < 1 || column > columnCount())
+        throw ListViewError();
+    return widths_[column - 1];
+}
+
+QString ListView::headerText(int column) const {
+    if (column < 1 || column > columnCount())
+        throw ListViewError();
+    return headers_[column - 1];
+}
+
+ListView::TextRef ListView::store(const QString& text, int column) {
+    if (text == lastText_[column])
+        return lastRef_[column];
+    lastText_[column] = text;
+    lastRef_[column] = texts_->put(text);
+    return lastRef_[column];
+}
+
+QString ListView::textOf(TextRef ref) const {
+    return texts_->get(ref);
+}
+
+int ListView::appendRow(const QString& mainText) {
+    const int position = rowCount();
+    beginInsertRows({}, position, position);
+    Row row;
+    for (auto& cell : row.cells)
+        cell.chunk = TextStore::NoChunk;
+    row.cells[0] = store(mainText, 0);
+    rows_.push_back(row);
+    endInsertRows();
+    return position + 1;
+}
+
+void ListView::appendRows(const std::vector<QString>& mainTexts) {
+    if (mainTexts.empty())
+        return;
+    const int first = rowCount();
+    beginInsertRows({}, first, first + static_cast<int>(mainTexts.size()) - 1);
+    for (const QString& text : mainTexts) {
+        Row row;
+        for (auto& cell : row.cells)
+            cell.chunk = TextStore::NoChunk;
+        row.cells[0] = store(text, 0);
+        rows_.push_back(row);
+    }
+    endInsertRows();
+}
+
+void ListView::requireRow(int row) const {
+    if (row < 1 || row > rowCount())
+        throw ListViewError();
+}
+
+void ListView::requireSubItem(int n) const {
+    if (n < 1 || n >= std::max(columnCount(), 1) || n >= MaxColumns)
+        throw ListViewError();
+}
+
+QString ListView::mainText(int row) const {
+    requireRow(row);
+    return textOf(rows_[static_cast<std::size_t>(row - 1)].cells[0]);
+}
+
+QString ListView::subText(int row, int n) const {
+    requireRow(row);
+    requireSubItem(n);
+    return textOf(rows_[static_cast<std::size_t>(row - 1)].cells[n]);
+}
+
+void ListView::setSubText(int row, int n, const QString& text) {
+    requireRow(row);
+    requireSubItem(n);
+    rows_[static_cast<std::size_t>(row - 1)].cells[n] = store(text, n);
+    const QModelIndex changed = createIndex(row - 1, n);
+    emit dataChanged(changed, changed, {Qt::DisplayRole});
+}
+
+bool ListView::checked(int row) const {
+    requireRow(row);
+    return rows_[static_cast<std::size_t>(row - 1)].checked;
+}
+
+void ListView::setChecked(int row, bool checked) {
+    requireRow(row);
+    rows_[static_cast<std::size_t>(row - 1)].checked = checked;
+    const QModelIndex changed = createIndex(row - 1, 0);
+    emit dataChanged(changed, changed, {Qt::CheckStateRole});
+}
+
+void ListView::removeRow(int row) {
+    requireRow(row);
+    beginRemoveRows({}, row - 1, row - 1);
+    rows_.erase(rows_.begin() + (row - 1));
+    if (current_) {
+        if (*current_ == row)
+            current_.reset();
+        else if (*current_ > row)
+            --*current_;
+    }
+    endRemoveRows();
+}
+
+void ListView::clearRows() {
+    beginResetModel();
+    rows_.clear();
+    texts_->clear();
+    for (int c = 0; c < MaxColumns; ++c) {
+        lastText_[c].clear();
+        lastRef_[c].chunk = TextStore::NoChunk;
+    }
+    current_.reset();
+    endResetModel();
+}
+
+void ListView::setCurrentRow(std::optional<int> row) {
+    if (row && (*row < 1 || *row > rowCount()))
+        row.reset();
+    current_ = row;
+}
+
+QModelIndex ListView::index(int row, int column, const QModelIndex& parent) const {
+    if (parent.isValid() || row < 0 || row >= rowCount() || column < 0 ||
+        column >= std::max(columnCount(), 1))
+        return {};
+    return createIndex(row, column);
+}
+
+QModelIndex ListView::parent(const QModelIndex&) const {
+    return {};
+}
+
+int ListView::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rowCount();
+}
+
+int ListView::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : std::max(columnCount(), 1);
+}
+
+QVariant ListView::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const Row& row = rows_[static_cast<std::size_t>(index.row())];
+    if (role == Qt::DisplayRole)
+        return textOf(row.cells[index.column()]);
+    if (role == Qt::CheckStateRole && checkBoxes_ && index.column() == 0)
+        return row.checked ? Qt::Checked : Qt::Unchecked;
+    return {};
+}
+
+bool ListView::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::CheckStateRole || !checkBoxes_ || index.column() != 0)
+        return false;
+    setChecked(index.row() + 1, value.toInt() == Qt::Checked);
+    return true;
+}
+
+Qt::ItemFlags ListView::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (checkBoxes_ && index.column() == 0)
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+QVariant ListView::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < columnCount())
+        return headers_[static_cast<std::size_t>(section)];
+    return {};
+}
+
+} // namespace radixmill

@@ -1,0 +1,99 @@
+// The report-style list view that both lists of the main window rest on: the
+// number list (one column) and the results table (three columns, check marks).
+// A Qt item model, so a QTreeView shows it; the handlers use the 1-based
+// operations below. Texts live in one shared character store, so a table of
+// a million rows stays small.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <QAbstractItemModel>
+#include <QString>
+#include <stdexcept>
+#include <vector>
+
+namespace radixmill {
+
+// Reading or removing a row that is not there.
+class ListViewError : public std::runtime_error {
+  public:
+    ListViewError() : std::runtime_error("Index out of bounds") {}
+};
+
+class ListView : public QAbstractItemModel {
+    Q_OBJECT
+  public:
+    // Rows of a list view with check boxes carry a user-settable check mark.
+    explicit ListView(bool checkBoxes = false, QObject* parent = nullptr);
+    ~ListView() override;
+
+    // Columns.
+    void addColumn(const QString& header);
+    void setColumnWidth(int column, int widthTwips); // 1-based
+    int columnWidth(int column) const;               // 1-based, twips
+    int columnCount() const { return static_cast<int>(headers_.size()); }
+    QString headerText(int column) const; // 1-based
+
+    // Rows; positions are 1-based.
+    int rowCount() const { return static_cast<int>(rows_.size()); }
+    // Appends a row with the given main text; returns its position.
+    int appendRow(const QString& mainText);
+    // Appends many one-text rows at once (keeps their order).
+    void appendRows(const std::vector<QString>& mainTexts);
+    QString mainText(int row) const;
+    QString subText(int row, int n) const; // n from 1 to columnCount() - 1
+    void setSubText(int row, int n, const QString& text);
+    bool checked(int row) const;
+    void setChecked(int row, bool checked); // what the user does by ticking
+    void removeRow(int row);
+    void clearRows();
+
+    // The current item: at most one row, or none.
+    std::optional<int> currentRow() const { return current_; }
+    void setCurrentRow(std::optional<int> row);
+
+    // QAbstractItemModel
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent) const override;
+    int columnCount(const QModelIndex& parent) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // The most columns a list view can have.
+    static constexpr int MaxColumns = 4;
+
+  private:
+    class TextStore;
+    // Where a text sits in the store (see TextStore); empty texts take no room.
+    struct TextRef {
+        std::uint32_t chunk = 0;
+        std::uint32_t offset = 0;
+    };
+    struct Row {
+        TextRef cells[MaxColumns];
+        bool checked = false;
+    };
+
+    void requireRow(int row) const;
+    void requireSubItem(int n) const;
+    QString textOf(TextRef ref) const;
+    TextRef store(const QString& text, int column);
+
+    bool checkBoxes_;
+    std::vector<QString> headers_;
+    std::vector<int> widths_;
+    std::unique_ptr<TextStore> texts_;
+    std::deque<Row> rows_;
+    // The last text stored per column: a repeat (the conversion kind on every
+    // row of a run) shares it instead of taking new room.
+    QString lastText_[MaxColumns];
+    TextRef lastRef_[MaxColumns];
+    std::optional<int> current_;
+};
+
+} // namespace radixmill

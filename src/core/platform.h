@@ -1,0 +1,52 @@
+// What the handlers need of the window system, as small interfaces. The Qt
+// main window implements them; tests answer them with doubles.
+#pragma once
+
+#include <QString>
+
+namespace radixmill {
+
+// The application title, carried by every message box without a title of
+// its own.
+inline const QString ApplicationTitle = QStringLiteral("Radixmill");
+
+enum class MessageIcon { None, Warning, Critical };
+
+class MessageBoxes {
+  public:
+    virtual ~MessageBoxes() = default;
+    // A modal box with a single OK button; returns when the user closes it.
+    // An empty title means the application title.
+    virtual void show(const QString& text, MessageIcon icon = MessageIcon::None,
+                      const QString& title = {}) = 0;
+};
+
+class TextPrompt {
+  public:
+    virtual ~TextPrompt() = default;
+    // A modal prompt with OK and Cancel and an empty field; the text of the
+    // field on OK, the empty text on Cancel or close.
+    virtual QString ask(const QString& message) = 0;
+};
+
+class EventPump {
+  public:
+    virtual ~EventPump() = default;
+    // Lets the window events that are waiting run, then returns.
+    virtual void processEvents() = 0;
+};
+
+class ProgressBar {
+  public:
+    virtual ~ProgressBar() = default;
+    // The bar runs from 0 to 100.
+    virtual void setValue(double value) = 0;
+};
+
+class KindSelector {
+  public:
+    virtual ~KindSelector() = default;
+    virtual QString currentText() const = 0;
+};
+
+} // namespace radixmill

@@ -1,0 +1,88 @@
+#include "run/conversion_run.h"
+
+#include "core/error_report.h"
+#include "engine/conversion.h"
+#include "engine/digits.h"
+#include "engine/errors.h"
+#include "run/conversion_kinds.h"
+
+#include <algorithm>
+#include <string>
+
+namespace radixmill {
+
+namespace {
+
+// A selector text that names none of the twelve kinds.
+class UnknownKindError : public std::runtime_error {
+  public:
+    explicit UnknownKindError(const QString& text)
+        : std::runtime_error("\"" + text.toStdString() + "\" is not a conversion kind") {}
+};
+
+// A base as the engine takes it: its whole value in decimal digits.
+std::u16string baseText(double base) {
+    return QString::number(base, 'f', 0).toStdU16String();
+}
+
+} // namespace
+
+void PushButton17_Click(Form& form) {
+    using namespace engine::modNumberSystem;
+    GuardedHandler guard(form.messages, QStringLiteral("PushButton17_Click"));
+    int count = 0, row = 0;
+    double sourceBase = 0, targetBase = 0;
+    std::u16string number, result;
+
+    guard.step(100, [&] { form.pointer.setShape(PointerShape::Busy); });
+    guard.step(102, [&] { count = form.listView1.rowCount(); });
+    for (int i = 1; i <= count; ++i) {
+        // Let the window breathe every 200 numbers, not after each one.
+        guard.step(104, [&] {
+            if (i % 200 == 0)
+                form.events.processEvents();
+        });
+        guard.step(106, [&] { number = form.listView1.mainText(i).toStdU16String(); });
+
+        // The selector is read afresh for every comparison.
+        bool kindFound = false;
+        for (const ConversionKind& kind : ConversionKinds) {
+            if (guard.test(kind.testLabel,
+                           [&] { return form.combo1.currentText() == textOf(kind); })) {
+                guard.step(kind.sourceLabel, [&] { sourceBase = kind.sourceBase; });
+                guard.step(kind.targetLabel, [&] { targetBase = kind.targetBase; });
+                kindFound = true;
+                break;
+            }
+        }
+
+        // Digits that do not fit the source base raise it; an empty text
+        // becomes "0" here.
+        if (guard.test(180, [&] { return sourceBase < MinimalBase(number); }))
+            guard.step(182, [&] { sourceBase = MinimalBase(number); });
+        guard.step(184, [&] { std::replace(number.begin(), number.end(), u' ', u'0'); });
+        // A number that fails leaves its Result cell empty, never the
+        // previous number's result.
+        guard.step(186, [&] {
+            result.clear();
+            if (!kindFound)
+                throw UnknownKindError(form.combo1.currentText());
+            result = ConvertNumber(number, baseText(sourceBase), baseText(targetBase));
+        });
+        guard.step(188, [&] { row = form.listView2.appendRow(QString::fromStdU16String(number)); });
+        guard.step(190, [&] { form.listView2.setSubText(row, 1, form.combo1.currentText()); });
+        guard.step(192,
+                   [&] { form.listView2.setSubText(row, 2, QString::fromStdU16String(result)); });
+        guard.step(194, [&] {
+            const int current = form.listView1.rowCount();
+            if (current == 0)
+                throw engine::DivisionByZeroError();
+            form.progressBar1.setValue(static_cast<double>(i) / current * 100);
+        });
+    }
+    guard.step(198, [&] { form.pointer.setShape(PointerShape::Default); });
+    guard.step(200, [&] { form.progressBar1.setValue(0); });
+    guard.step(202, [&] { form.messages.show(QStringLiteral("Done.")); });
+}
+
+} // namespace radixmill

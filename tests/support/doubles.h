@@ -1,0 +1,127 @@
+// Test doubles for the platform seam, and a form made of them.
+#pragma once
+
+#include "core/form.h"
+
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <QString>
+#include <vector>
+
+// Lets GoogleTest print QStrings in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace radixmill::testing {
+
+struct ShownMessage {
+    QString text;
+    MessageIcon icon;
+    QString title;
+};
+
+// Records every message box; `onShow` lets a test act while one is open.
+class FakeMessageBoxes : public MessageBoxes {
+  public:
+    void show(const QString& text, MessageIcon icon, const QString& title) override {
+        shown.push_back({text, icon, title.isEmpty() ? ApplicationTitle : title});
+        if (onShow)
+            onShow(shown.back());
+    }
+    std::vector<QString> texts() const {
+        std::vector<QString> out;
+        for (const auto& m : shown)
+            out.push_back(m.text);
+        return out;
+    }
+    std::vector<ShownMessage> shown;
+    std::function<void(const ShownMessage&)> onShow;
+};
+
+// Answers prompts from a queue; an empty queue answers like Cancel.
+class FakePrompt : public TextPrompt {
+  public:
+    QString ask(const QString& message) override {
+        asked.push_back(message);
+        if (answers.empty())
+            return {};
+        QString answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::deque<QString> answers;
+    std::vector<QString> asked;
+};
+
+class FakeEventPump : public EventPump {
+  public:
+    void processEvents() override {
+        ++calls;
+        if (onPump)
+            onPump(calls);
+    }
+    int calls = 0;
+    std::function<void(int)> onPump;
+};
+
+class FakeProgressBar : public ProgressBar {
+  public:
+    void setValue(double value) override { values.push_back(value); }
+    std::vector<double> values;
+};
+
+class FakeSelector : public KindSelector {
+  public:
+    QString currentText() const override {
+        ++reads;
+        return text;
+    }
+    QString text = QStringLiteral("Decimal To Hexadecimal");
+    mutable int reads = 0;
+};
+
+// Remembers every shape the pointer took.
+class RecordingPointer : public PointerSetting {
+  public:
+    RecordingPointer() {
+        onChange([this](PointerShape shape) { history.push_back(shape); });
+    }
+    std::vector<PointerShape> history;
+};
+
+// The main window's parts as doubles, with both lists laid out as at start-up.
+struct FakeForm {
+    FakeForm() : listView2(true) {
+        listView1.addColumn(QStringLiteral("Number(s)"));
+        listView2.addColumn(QStringLiteral("Number(s)"));
+        listView2.addColumn(QStringLiteral("Conversion"));
+        listView2.addColumn(QStringLiteral("Result"));
+    }
+    ListView listView1;
+    ListView listView2;
+    FakeSelector combo1;
+    FakeProgressBar progressBar1;
+    RecordingPointer pointer;
+    FakeEventPump events;
+    FakeMessageBoxes messages;
+    FakePrompt prompt;
+    Form form{listView1, listView2, combo1, progressBar1, pointer, events, messages, prompt};
+
+    void addNumbers(std::initializer_list<QString> numbers) {
+        for (const auto& n : numbers)
+            listView1.appendRow(n);
+    }
+    // The results table as rows of three texts.
+    std::vector<std::vector<QString>> results() const {
+        std::vector<std::vector<QString>> rows;
+        for (int r = 1; r <= listView2.rowCount(); ++r)
+            rows.push_back(
+                {listView2.mainText(r), listView2.subText(r, 1), listView2.subText(r, 2)});
+        return rows;
+    }
+};
+
+} // namespace radixmill::testing
