@@ -1,0 +1,48 @@
+// Radixmill: converts lists of numbers between decimal, hexadecimal, binary
+// and octal.
+#include "app/dialogs.h"
+#include "app/main_window.h"
+#include "app/product_page.h"
+#include "app/settings_store.h"
+#include "app/splash_window.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+int main(int argc, char** argv) {
+    using namespace radixmill;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Radixmill"));
+
+    QtSettingsStore settings;
+    QtDialogs dialogs;
+    StandardRandomSource random;
+    DesktopUrlOpener urlOpener;
+    EventLoopWaiter waiter;
+    int status = 0;
+    MainWindowServices services{QCoreApplication::applicationDirPath(),
+                                settings,
+                                dialogs,
+                                random,
+                                urlOpener,
+                                waiter,
+                                SecondsSinceMidnight,
+                                [&status](int code) {
+                                    status = code;
+                                    QCoreApplication::exit(code);
+                                }};
+    try {
+        MainWindow window(services);
+        dialogs.setParent(&window);
+        window.load();
+        window.show();
+        const int loopStatus = QApplication::exec();
+        return status != 0 ? status : loopStatus;
+    } catch (const std::exception& error) {
+        // Start-up has no report of its own: say what went wrong and stop.
+        QMessageBox::critical(
+            nullptr, QStringLiteral("Radixmill"),
+            QStringLiteral("Radixmill could not start:\n%1").arg(QString::fromUtf8(error.what())));
+        return 1;
+    }
+}

@@ -1,0 +1,286 @@
+#include "app/main_window.h"
+
+#include "app/cursor_file.h"
+#include "app/number_list_setting.h"
+#include "app/program_icon.h"
+#include "app/skin.h"
+#include "input/file_exists.h"
+#include "run/conversion_kinds.h"
+#include "run/conversion_run.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeView>
+
+namespace radixmill {
+
+namespace {
+
+const QString ListToolTip = QStringLiteral(
+    "Double-click item to remove it. Move bar to right and out of window to reveal full names.");
+
+QFont arialBold(double points) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+
+// The window's outer frame, placed in twips.
+class PlacedWindow : public PlaceableWindow {
+  public:
+    PlacedWindow(QWidget& widget, Twips twips) : widget_(widget), twips_(twips) {}
+    double widthTwips() const override {
+        return twips_.fromPixels(widget_.frameGeometry().width());
+    }
+    double heightTwips() const override {
+        return twips_.fromPixels(widget_.frameGeometry().height());
+    }
+    void setLeftTwips(double left) override { widget_.move(twips_.toPixels(left), widget_.y()); }
+    void setTopTwips(double top) override { widget_.move(widget_.x(), twips_.toPixels(top)); }
+
+  private:
+    QWidget& widget_;
+    Twips twips_;
+};
+
+Twips screenTwips(const QWidget& widget) {
+    const QScreen* screen = widget.screen();
+    return Twips{screen ? screen->logicalDotsPerInchX() : 96.0};
+}
+
+} // namespace
+
+MainWindow::MainWindow(MainWindowServices services)
+    : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint),
+      services_(std::move(services)),
+      twips_(screenTwips(*this)), form_{listView1_,        listView2_,       selector_,
+                                        progress_,         pointer_,         pump_,
+                                        services_.dialogs, services_.dialogs} {
+    setObjectName(QStringLiteral("Form1"));
+    layOut();
+    wireHandlers();
+    pointer_.onChange([this](PointerShape shape) { showPointer(shape); });
+    // Logging off or shutting the system down saves the list as well.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] {
+        try {
+            saveNumberList();
+        } catch (const std::exception&) {
+            // The session is ending; the close that follows reports nothing more.
+        }
+    });
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::layOut() {
+    setFixedSize(twips_.toPixels(8040), twips_.toPixels(9495));
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+    setFont(arialBold(9));
+    setMouseTracking(true);
+
+    listView1View_ = new QTreeView(this);
+    listView1View_->setGeometry(twips_.rect(120, 120, 7800, 1815));
+    setUpList(*listView1View_, listView1_, "ListView1");
+    listView2View_ = new QTreeView(this);
+    listView2View_->setGeometry(twips_.rect(120, 4470, 7800, 3375));
+    setUpList(*listView2View_, listView2_, "ListView2");
+
+    QPushButton* addNumber = addButton("PushButton6", "Add Number", {120, 2040, 3840, 400});
+    QPushButton* loadFile =
+        addButton("PushButton3", "Load Numbers From File", {4080, 2040, 3840, 405});
+    QPushButton* clearList = addButton("PushButton1", "Clear List", {120, 2550, 3840, 405});
+    QPushButton* start = addButton("PushButton17", "Start Converting", {120, 3945, 7800, 405});
+    QPushButton* saveText =
+        addButton("PushButton4", "Save Results As Text File", {120, 7935, 3840, 405});
+    QPushButton* saveExcel =
+        addButton("PushButton13", "Save Results As Excel File", {4080, 7935, 3840, 405});
+    QPushButton* clearResults = addButton("PushButton2", "Clear Results", {4080, 8445, 3840, 405});
+
+    progressBar1_ = new QProgressBar(this);
+    progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar1_->setGeometry(twips_.rect(120, 8970, 7800, 405));
+    progressBar1_->setRange(0, 100);
+    progressBar1_->setValue(0);
+    progressBar1_->setTextVisible(false);
+    progress_.bind(progressBar1_);
+
+    QPushButton* copy =
+        addButton("PushButton5", "Copy Results To Clipboard", {120, 8445, 3840, 405});
+
+    frame1_ = new QGroupBox(QStringLiteral("Option"), this);
+    frame1_->setObjectName(QStringLiteral("Frame1"));
+    frame1_->setGeometry(twips_.rect(120, 3015, 7800, 800));
+    frame1_->setMouseTracking(true);
+    frame1_->installEventFilter(this);
+    combo1_ = new QComboBox(frame1_);
+    combo1_->setObjectName(QStringLiteral("Combo1"));
+    combo1_->setGeometry(twips_.rect(240, 300, 7335, 345));
+    combo1_->setEditable(false);
+    selector_.bind(combo1_);
+
+    QPushButton* sample =
+        addButton("PushButton7", "Load Sample/Example Numbers", {4080, 2550, 3840, 405});
+
+    // Tab order as designed; the bar and the frame take no focus themselves.
+    const QList<QWidget*> order = {
+        listView1View_, listView2View_, addNumber,     loadFile, clearList, start,   saveText,
+        saveExcel,      clearResults,   progressBar1_, copy,     frame1_,   combo1_, sample};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+}
+
+QPushButton* MainWindow::addButton(const char* name, const QString& text, QRect r) {
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(twips_.rect(r.x(), r.y(), r.width(), r.height()));
+    button->setFont(arialBold(11.25));
+    QPalette white = button->palette();
+    white.setColor(QPalette::Button, Qt::white);
+    button->setPalette(white);
+    button->setMouseTracking(true);
+    button->installEventFilter(this);
+    return button;
+}
+
+void MainWindow::setUpList(QTreeView& view, ListView& model, const char* name) {
+    view.setObjectName(QString::fromLatin1(name));
+    view.setModel(&model);
+    view.setRootIsDecorated(false);
+    view.setUniformRowHeights(true);
+    view.setItemsExpandable(false);
+    view.setSelectionMode(QAbstractItemView::SingleSelection);
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view.setToolTip(ListToolTip);
+    view.setFont(arialBold(9));
+    view.header()->setStretchLastSection(false);
+    view.viewport()->setMouseTracking(true);
+    view.viewport()->installEventFilter(this);
+    view.header()->installEventFilter(this);
+    // The model keeps column widths in twips; the view shows them in pixels.
+    auto applyWidths = [this, &view, &model] {
+        for (int c = 1; c <= model.columnCount(); ++c)
+            view.setColumnWidth(c - 1, twips_.toPixels(model.columnWidth(c)));
+    };
+    connect(&model, &QAbstractItemModel::headerDataChanged, &view, applyWidths);
+    connect(&model, &QAbstractItemModel::columnsInserted, &view, applyWidths);
+    connect(view.selectionModel(), &QItemSelectionModel::currentChanged, &view,
+            [&model](const QModelIndex& current) {
+                model.setCurrentRow(current.isValid() ? std::optional<int>(current.row() + 1)
+                                                      : std::nullopt);
+            });
+}
+
+void MainWindow::wireHandlers() {
+    auto button = [this](const char* name) {
+        return findChild<QPushButton*>(QString::fromLatin1(name));
+    };
+    connect(button("PushButton17"), &QPushButton::clicked, this,
+            [this] { PushButton17_Click(form_); });
+}
+
+void MainWindow::load() {
+    PlacedWindow placed(*this, twips_);
+    const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
+    CenterForm(placed, twips_.fromPixels(screen.width()), twips_.fromPixels(screen.height()));
+    ApplySkin(*this, services_.programFolder);
+    setWindowTitle(QStringLiteral("Radixmill"));
+    setWindowIcon(ProgramIcon());
+
+    const QString cursorPath = QDir(services_.programFolder).filePath(QStringLiteral("HAND-M.CUR"));
+    if (FileExists(cursorPath))
+        handCursor_ = LoadCursorFile(cursorPath); // an unreadable file leaves the arrow
+
+    OpenProductPageAtRandom(services_.secondsSinceMidnight(), services_.random,
+                            services_.urlOpener);
+    splash_ = SplashShow({services_.programFolder, services_.settings, services_.waiter, twips_,
+                          twips_.fromPixels(screen.width()), twips_.fromPixels(screen.height())});
+
+    listView1_.addColumn(QStringLiteral("Number(s)"));
+    listView1_.setColumnWidth(1, 7000);
+    listView2_.addColumn(QStringLiteral("Number(s)"));
+    listView2_.addColumn(QStringLiteral("Conversion"));
+    listView2_.addColumn(QStringLiteral("Result"));
+    for (int c = 1; c <= 3; ++c)
+        listView2_.setColumnWidth(c, 2300);
+
+    RestoreNumberList(listView1_, ReadSetting(services_.settings, ZipCodesKey, QString()));
+
+    for (const ConversionKind& kind : ConversionKinds)
+        combo1_->addItem(textOf(kind));
+    combo1_->setCurrentIndex(0);
+    listView1View_->setFocus();
+}
+
+void MainWindow::saveNumberList() {
+    if (saved_)
+        return;
+    saved_ = true;
+    WriteSetting(services_.settings, ZipCodesKey, NumberListValue(listView1_));
+    QCoreApplication::processEvents();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    int status = 0;
+    try {
+        saveNumberList();
+    } catch (const std::exception& error) {
+        services_.dialogs.show(QString::fromUtf8(error.what()), MessageIcon::Critical);
+        status = 1;
+    }
+    event->accept();
+    services_.endProcess(status);
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event) {
+    // Moves over a control that ignores them reach the window too; only the
+    // bare background counts here.
+    if (!childAt(event->position().toPoint()))
+        ApplyHoverRule(pointer_, HoverArea::BackgroundListOrFrame);
+    QWidget::mouseMoveEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove) {
+        if (auto* button = qobject_cast<QPushButton*>(watched)) {
+            ApplyHoverRule(pointer_, button->objectName() == QLatin1String("PushButton13")
+                                         ? HoverArea::SaveAsExcelButton
+                                         : HoverArea::PushButton);
+        } else if (watched != frame1_ ||
+                   !frame1_->childAt(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+            // The frame counts only where the selector inside it is not.
+            ApplyHoverRule(pointer_, HoverArea::BackgroundListOrFrame);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::showPointer(PointerShape shape) {
+    switch (shape) {
+    case PointerShape::Busy:
+        setCursor(Qt::WaitCursor);
+        break;
+    case PointerShape::Custom:
+        setCursor(handCursor_ ? *handCursor_ : QCursor(Qt::ArrowCursor));
+        break;
+    case PointerShape::Default:
+        unsetCursor();
+        break;
+    }
+}
+
+} // namespace radixmill

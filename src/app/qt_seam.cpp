@@ -1,0 +1,25 @@
+#include "app/qt_seam.h"
+
+#include <algorithm>
+#include <cmath>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QProgressBar>
+
+namespace radixmill {
+
+void ApplicationEventPump::processEvents() {
+    QCoreApplication::processEvents();
+}
+
+QString ComboKindSelector::currentText() const {
+    return combo_ ? combo_->currentText() : QString();
+}
+
+void BarProgress::setValue(double value) {
+    const double held = std::clamp(std::isnan(value) ? 0.0 : value, 0.0, 100.0);
+    if (bar_)
+        bar_->setValue(static_cast<int>(std::lround(held)));
+}
+
+} // namespace radixmill

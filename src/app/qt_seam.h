@@ -1,0 +1,37 @@
+// Qt implementations of the small interfaces the handlers use.
+#pragma once
+
+#include "core/platform.h"
+#include "core/pointer.h"
+
+class QComboBox;
+class QProgressBar;
+
+namespace radixmill {
+
+class ApplicationEventPump : public EventPump {
+  public:
+    void processEvents() override;
+};
+
+class ComboKindSelector : public KindSelector {
+  public:
+    void bind(QComboBox* combo) { combo_ = combo; }
+    QString currentText() const override;
+
+  private:
+    QComboBox* combo_ = nullptr;
+};
+
+class BarProgress : public ProgressBar {
+  public:
+    void bind(QProgressBar* bar) { bar_ = bar; }
+    // Values outside 0 to 100 (a list that shrank during a run) are held
+    // at the nearest end.
+    void setValue(double value) override;
+
+  private:
+    QProgressBar* bar_ = nullptr;
+};
+
+} // namespace radixmill

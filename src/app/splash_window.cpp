@@ -1,0 +1,132 @@
+#include "app/splash_window.h"
+
+#include "core/pointer.h"
+#include "input/file_exists.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QImageReader>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+
+namespace radixmill {
+
+void EventLoopWaiter::waitSeconds(double seconds) {
+    // Elapsed time, not the clock: a change of day does not lengthen it.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const auto total = static_cast<qint64>(seconds * 1000);
+    while (elapsed.elapsed() < total) {
+        QEventLoop loop;
+        QTimer::singleShot(static_cast<int>(total - elapsed.elapsed()), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+namespace {
+
+constexpr double CheckLeft = 120, CheckWidth = 4215, CheckHeight = 375;
+
+class PlacedWidget : public PlaceableWindow {
+  public:
+    PlacedWidget(QWidget& widget, Twips twips) : widget_(widget), twips_(twips) {}
+    double widthTwips() const override {
+        return twips_.fromPixels(widget_.frameGeometry().width());
+    }
+    double heightTwips() const override {
+        return twips_.fromPixels(widget_.frameGeometry().height());
+    }
+    void setLeftTwips(double left) override { widget_.move(twips_.toPixels(left), widget_.y()); }
+    void setTopTwips(double top) override { widget_.move(widget_.x(), twips_.toPixels(top)); }
+
+  private:
+    QWidget& widget_;
+    Twips twips_;
+};
+
+} // namespace
+
+SplashWindow::SplashWindow(SettingsStore& settings, Twips twips)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Window), settings_(settings), twips_(twips),
+      image_(new QLabel(this)),
+      check_(new QCheckBox(QStringLiteral("Hide this at next startup"), this)) {
+    setObjectName(QStringLiteral("Splash"));
+    image_->setObjectName(QStringLiteral("Image1"));
+    check_->setObjectName(QStringLiteral("Check1"));
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+    check_->setAutoFillBackground(true);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9);
+    font.setBold(true);
+    check_->setFont(font);
+    // Each click is kept at once; the new value counts from the next start.
+    connect(check_, &QCheckBox::toggled, this, [this](bool ticked) {
+        WriteSetting(settings_, ShowAgainKey, ticked ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+    resize(twips_.toPixels(4560), twips_.toPixels(3030));
+}
+
+void SplashWindow::arrange(const QPixmap& picture, double wp, double hp) {
+    const double width = wp, height = hp + 300;
+    image_->setPixmap(picture);
+    image_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    image_->setGeometry(0, 0, twips_.toPixels(wp), twips_.toPixels(height));
+    setFixedSize(twips_.toPixels(width), twips_.toPixels(height));
+    check_->setGeometry(twips_.rect(CheckLeft, height - CheckHeight - 20, CheckWidth, CheckHeight));
+    lines_[0] = {0, 0, 0, 10000};
+    lines_[1] = {0, 0, 10000, 0};
+    lines_[2] = {width - 10, 0, width - 10, 10000};
+    lines_[3] = {0, height - 10, 10000, height - 10};
+    update();
+}
+
+void SplashWindow::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    for (const Line& line : lines_)
+        painter.drawLine(twips_.toPixels(line.x1), twips_.toPixels(line.y1),
+                         twips_.toPixels(line.x2), twips_.toPixels(line.y2));
+}
+
+std::unique_ptr<SplashWindow> SplashShow(const SplashContext& context) {
+    bool isNumber = false;
+    const double showAgain = ReadSetting(context.settings, ShowAgainKey, QStringLiteral("0"))
+                                 .trimmed()
+                                 .toDouble(&isNumber);
+    // Only "0" and "1" are ever written; anything else counts as "0".
+    if (isNumber && showAgain != 0)
+        return nullptr;
+
+    const QDir folder(QDir(context.programFolder).filePath(QStringLiteral("Splash")));
+    const QStringList files = folder.entryList(QDir::Files, QDir::Unsorted);
+    if (files.isEmpty())
+        return nullptr;
+    const QString path = folder.filePath(files.first());
+    if (!FileExists(path))
+        return nullptr;
+    // A first file that is no readable picture skips the window.
+    QImageReader reader(path);
+    const QImage picture = reader.read();
+    if (picture.isNull())
+        return nullptr;
+
+    auto window = std::make_unique<SplashWindow>(context.settings, context.twips);
+    window->setWindowTitle(QStringLiteral("Radixmill"));
+    window->arrange(QPixmap::fromImage(picture), context.twips.fromPixels(picture.width()),
+                    context.twips.fromPixels(picture.height()));
+    window->show();
+    PlacedWidget placed(*window, context.twips);
+    CenterForm(placed, context.screenWidthTwips, context.screenHeightTwips);
+    context.waiter.waitSeconds(4);
+    window->hide();
+    return window;
+}
+
+} // namespace radixmill

@@ -1,0 +1,201 @@
+#include "app/number_list_setting.h"
+#include "support/doubles.h"
+#include "window_fixture.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeView>
+
+using namespace radixmill;
+using radixmill::testing::WindowTest;
+
+namespace {
+
+struct Placement {
+    const char* name;
+    QString text;
+    int left, top, width, height;
+};
+
+// The designed layout, in twips (Combo1 inside Frame1).
+const Placement Layout[] = {
+    {"ListView1", "", 120, 120, 7800, 1815},
+    {"ListView2", "", 120, 4470, 7800, 3375},
+    {"PushButton6", "Add Number", 120, 2040, 3840, 400},
+    {"PushButton3", "Load Numbers From File", 4080, 2040, 3840, 405},
+    {"PushButton1", "Clear List", 120, 2550, 3840, 405},
+    {"PushButton17", "Start Converting", 120, 3945, 7800, 405},
+    {"PushButton4", "Save Results As Text File", 120, 7935, 3840, 405},
+    {"PushButton13", "Save Results As Excel File", 4080, 7935, 3840, 405},
+    {"PushButton2", "Clear Results", 4080, 8445, 3840, 405},
+    {"ProgressBar1", "", 120, 8970, 7800, 405},
+    {"PushButton5", "Copy Results To Clipboard", 120, 8445, 3840, 405},
+    {"Frame1", "Option", 120, 3015, 7800, 800},
+    {"Combo1", "", 240, 300, 7335, 345},
+    {"PushButton7", "Load Sample/Example Numbers", 4080, 2550, 3840, 405},
+};
+
+void moveOver(QWidget* widget) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+} // namespace
+
+TEST_F(WindowTest, LaysOutEveryControlAsDesigned) {
+    MainWindow& w = openWindow();
+    const Twips t = w.twips();
+    EXPECT_EQ(w.windowTitle(), "Radixmill");
+    EXPECT_EQ(w.size(), QSize(t.toPixels(8040), t.toPixels(9495)));
+    EXPECT_EQ(w.minimumSize(), w.maximumSize()) << "the user cannot resize it";
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(w.windowIcon().isNull());
+    EXPECT_EQ(w.palette().color(QPalette::Window), QColor(Qt::white));
+    for (const Placement& p : Layout) {
+        QWidget* c = control(p.name);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->geometry(), t.rect(p.left, p.top, p.width, p.height)) << p.name;
+        if (auto* button = qobject_cast<QPushButton*>(c)) {
+            EXPECT_EQ(button->text(), p.text);
+            EXPECT_EQ(button->font().family(), "Arial");
+            EXPECT_TRUE(button->font().bold());
+            EXPECT_DOUBLE_EQ(button->font().pointSizeF(), 11.25);
+        }
+    }
+    EXPECT_EQ(control<QGroupBox>("Frame1")->title(), "Option");
+    EXPECT_EQ(control("Combo1")->parentWidget(), control("Frame1"));
+    for (const char* list : {"ListView1", "ListView2"}) {
+        auto* view = control<QTreeView>(list);
+        EXPECT_EQ(view->toolTip(), "Double-click item to remove it. Move bar to right and out of "
+                                   "window to reveal full names.");
+        EXPECT_DOUBLE_EQ(view->font().pointSizeF(), 9);
+        EXPECT_TRUE(view->font().bold());
+    }
+}
+
+TEST_F(WindowTest, TabsThroughTheControlsInDesignedOrder) {
+    openWindow();
+    std::vector<QString> order;
+    QWidget* start = control("ListView1");
+    QWidget* at = start;
+    do {
+        if (!at->objectName().isEmpty() && at->parentWidget() &&
+            (at->parentWidget() == window.get() || at->parentWidget()->objectName() == "Frame1"))
+            order.push_back(at->objectName());
+        at = at->nextInFocusChain();
+    } while (at != start);
+    std::vector<QString> expected;
+    for (const Placement& p : Layout)
+        expected.push_back(QString::fromLatin1(p.name));
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(QApplication::focusWidget(), control("ListView1"));
+}
+
+TEST_F(WindowTest, StartsWithColumnsAndTheFirstKindSelected) {
+    MainWindow& w = openWindow();
+    ListView& numbers = w.form().listView1;
+    ListView& results = w.form().listView2;
+    EXPECT_EQ(numbers.rowCount(), 0);
+    ASSERT_EQ(numbers.columnCount(), 1);
+    EXPECT_EQ(numbers.headerText(1), "Number(s)");
+    EXPECT_EQ(numbers.columnWidth(1), 7000);
+    ASSERT_EQ(results.columnCount(), 3);
+    EXPECT_EQ(results.headerText(3), "Result");
+    EXPECT_EQ(results.columnWidth(2), 2300);
+    EXPECT_EQ(control<QTreeView>("ListView2")->header()->sectionSize(0), w.twips().toPixels(2300));
+    auto* combo = control<QComboBox>("Combo1");
+    ASSERT_EQ(combo->count(), 12);
+    EXPECT_EQ(combo->itemText(0), "Decimal To Hexadecimal");
+    EXPECT_EQ(combo->itemText(11), "Octal To Binary");
+    EXPECT_EQ(combo->currentText(), "Decimal To Hexadecimal");
+    EXPECT_TRUE(opener.opened.empty()) << "0.5 draws 51, which opens nothing";
+    EXPECT_EQ(random.seeds, std::vector<unsigned>{3600});
+}
+
+TEST_F(WindowTest, RestoresTheNumberListOfTheLastRun) {
+    const struct {
+        std::optional<QString> stored;
+        std::vector<QString> entries;
+    } cases[] = {
+        {"12;FF;", {"12", "FF"}}, {"12;;FF", {"12", "FF"}},
+        {"12", {"12"}},           {";", {}},
+        {std::nullopt, {}},       {" 7 ;a, b;x=y;", {" 7 ", "a, b", "x=y"}},
+    };
+    for (const auto& c : cases) {
+        QSettings(QSettings::UserScope, QStringLiteral("Quillmere")).clear();
+        if (c.stored)
+            WriteSetting(settings, ZipCodesKey, *c.stored);
+        MainWindow& w = openWindow();
+        std::vector<QString> entries;
+        for (int i = 1; i <= w.form().listView1.rowCount(); ++i)
+            entries.push_back(w.form().listView1.mainText(i));
+        EXPECT_EQ(entries, c.entries) << (c.stored ? c.stored->toStdString() : "(none)");
+        EXPECT_EQ(w.form().listView2.rowCount(), 0);
+        window.reset();
+    }
+}
+
+TEST_F(WindowTest, ClosingSavesTheNumberListAndEndsTheProcess) {
+    MainWindow& w = openWindow();
+    w.form().listView1.appendRows({"12", "FF", "101"});
+    w.close();
+    EXPECT_EQ(ReadSetting(settings, ZipCodesKey, "absent"), "12;FF;101;");
+    EXPECT_EQ(endedWith, std::vector<int>{0});
+
+    window.reset();
+    endedWith.clear();
+    MainWindow& again = openWindow();
+    EXPECT_EQ(again.form().listView1.rowCount(), 3);
+    again.form().listView1.clearRows();
+    again.close();
+    EXPECT_EQ(ReadSetting(settings, ZipCodesKey, "absent"), "") << "an empty list is saved too";
+    EXPECT_EQ(endedWith, std::vector<int>{0});
+}
+
+TEST_F(WindowTest, StartConvertingRunsOnTheRealWindow) {
+    WriteSetting(settings, ZipCodesKey, "255;FF;1 0;");
+    MainWindow& w = openWindow();
+    dialogs.expectMessages = true;
+    control<QPushButton>("PushButton17")->click();
+    ASSERT_EQ(w.form().listView2.rowCount(), 3);
+    EXPECT_EQ(w.form().listView2.subText(3, 2), "64");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "Done.");
+    EXPECT_EQ(control<QProgressBar>("ProgressBar1")->value(), 0);
+    EXPECT_EQ(w.pointer().shape(), PointerShape::Default);
+    EXPECT_EQ(control<QTreeView>("ListView2")
+                  ->model()
+                  ->data(control<QTreeView>("ListView2")->model()->index(0, 0), Qt::CheckStateRole),
+              QVariant(Qt::Unchecked));
+}
+
+TEST_F(WindowTest, PointerFollowsTheHoverRules) {
+    MainWindow& w = openWindow();
+    moveOver(control("PushButton6"));
+    EXPECT_EQ(w.pointer().shape(), PointerShape::Custom);
+    EXPECT_EQ(w.cursor().shape(), Qt::ArrowCursor) << "no hand picture: the ordinary arrow";
+    moveOver(control("Combo1"));
+    EXPECT_EQ(w.pointer().shape(), PointerShape::Custom) << "the selector sends nothing";
+    moveOver(control("PushButton6"));
+    QMouseEvent acrossFrame(QEvent::MouseMove, QPointF(2, 2), QPointF(), Qt::NoButton, Qt::NoButton,
+                            Qt::NoModifier);
+    QApplication::sendEvent(control("Frame1"), &acrossFrame);
+    EXPECT_EQ(w.pointer().shape(), PointerShape::Default) << "crossing the frame's edge";
+    moveOver(control<QTreeView>("ListView1")->viewport());
+    EXPECT_EQ(w.pointer().shape(), PointerShape::Default);
+    w.pointer().setShape(PointerShape::Busy);
+    EXPECT_EQ(w.cursor().shape(), Qt::WaitCursor);
+    moveOver(control("PushButton3"));
+    moveOver(control("Frame1"));
+    EXPECT_EQ(w.pointer().shape(), PointerShape::Busy);
+    moveOver(control("PushButton13"));
+    EXPECT_EQ(w.pointer().shape(), PointerShape::Custom);
+    moveOver(w.window());
+    EXPECT_EQ(w.pointer().shape(), PointerShape::Default);
+}

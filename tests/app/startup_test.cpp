@@ -1,0 +1,214 @@
+#include "app/cursor_file.h"
+#include "app/skin.h"
+#include "input/file_exists.h"
+#include "support/doubles.h"
+#include "window_fixture.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QtEndian>
+#include <QTreeView>
+
+using namespace radixmill;
+using radixmill::testing::WindowTest;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// A 32 x 32, 32-bit cursor file with the given hot spot.
+QByteArray cursorFile(int hotX, int hotY) {
+    QByteArray bitmap;
+    auto put16 = [](QByteArray& b, quint16 v) {
+        char raw[2];
+        qToLittleEndian(v, raw);
+        b.append(raw, 2);
+    };
+    auto put32 = [](QByteArray& b, quint32 v) {
+        char raw[4];
+        qToLittleEndian(v, raw);
+        b.append(raw, 4);
+    };
+    put32(bitmap, 40);
+    put32(bitmap, 32);
+    put32(bitmap, 64); // XOR and AND masks stacked
+    put16(bitmap, 1);
+    put16(bitmap, 32);
+    for (int i = 0; i < 6; ++i)
+        put32(bitmap, 0);
+    for (int i = 0; i < 32 * 32; ++i)
+        put32(bitmap, 0xFF2050A0u);
+    bitmap.append(QByteArray(32 * 4, '\0')); // AND mask: 32 rows of 4 bytes
+    QByteArray file;
+    put16(file, 0);
+    put16(file, 2);
+    put16(file, 1);
+    file.append(char(32)).append(char(32)).append(char(0)).append(char(0));
+    put16(file, static_cast<quint16>(hotX));
+    put16(file, static_cast<quint16>(hotY));
+    put32(file, static_cast<quint32>(bitmap.size()));
+    put32(file, 22);
+    return file + bitmap;
+}
+
+QByteArray pngOfSize(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+} // namespace
+
+TEST_F(WindowTest, SkinRecoloursTheWindowAndItsFrameOnly) {
+    writeFile(programFolder.filePath("x/o.cjs"), "QPushButton { font-style: italic; }");
+    MainWindow& w = openWindow();
+    EXPECT_EQ(w.backgroundRole(), QPalette::Button);
+    EXPECT_EQ(control("Frame1")->backgroundRole(), QPalette::Button);
+    // Buttons and lists keep their own colours.
+    EXPECT_EQ(control("PushButton17")->palette().color(QPalette::Button), QColor(Qt::white));
+    EXPECT_FALSE(control("PushButton17")->autoFillBackground());
+    EXPECT_EQ(control<QTreeView>("ListView1")->viewport()->backgroundRole(), QPalette::Base);
+    EXPECT_EQ(w.styleSheet(), "QPushButton { font-style: italic; }");
+}
+
+TEST_F(WindowTest, WithoutASkinFileTheWindowStaysWhite) {
+    QDir().mkpath(programFolder.filePath("x/o.cjs")); // a folder does not count
+    MainWindow& w = openWindow();
+    EXPECT_EQ(w.backgroundRole(), QPalette::Window);
+    EXPECT_EQ(w.palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_EQ(control("Frame1")->backgroundRole(), QPalette::Window);
+    EXPECT_TRUE(w.styleSheet().isEmpty());
+}
+
+TEST_F(WindowTest, ShowsTheStartUpPictureForFourSeconds) {
+    // 60 x 40 pixels is 900 x 600 twips at 96 DPI.
+    const QString picture = programFolder.filePath("Splash/picture.png");
+    writeFile(picture, pngOfSize(60, 40));
+    bool visibleDuringWait = false;
+    waiter.duringWait = [&] {
+        QWidget* splash = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "Splash")
+                splash = top;
+        ASSERT_NE(splash, nullptr);
+        visibleDuringWait = splash->isVisible();
+        // Ticking and unticking while it is up writes each state at once.
+        auto* check = splash->findChild<QCheckBox*>("Check1");
+        check->click();
+        EXPECT_EQ(ReadSetting(settings, "ShowAgain", "absent"), "1");
+        check->click();
+        EXPECT_EQ(ReadSetting(settings, "ShowAgain", "absent"), "0");
+    };
+    MainWindow& w = openWindow();
+    EXPECT_EQ(waiter.waits, std::vector<double>{4});
+    EXPECT_TRUE(visibleDuringWait);
+    const SplashWindow* splash = w.splash();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_FALSE(splash->isVisible()) << "hidden again before the main window shows";
+    const Twips t = w.twips();
+    EXPECT_EQ(splash->size(), QSize(t.toPixels(900), t.toPixels(900)));
+    EXPECT_EQ(splash->hideNextTime()->geometry(), t.rect(120, 505, 4215, 375));
+    EXPECT_EQ(splash->image()->geometry(), t.rect(0, 0, 900, 900));
+    EXPECT_EQ(splash->windowTitle(), "Radixmill");
+    EXPECT_EQ(splash->lines()[2].x1, 890);
+    EXPECT_EQ(splash->lines()[3].y1, 890);
+}
+
+TEST_F(WindowTest, SkipsTheStartUpPictureWhenSwitchedOffOrUnreadable) {
+    writeFile(programFolder.filePath("Splash/picture.png"), pngOfSize(60, 40));
+    WriteSetting(settings, "ShowAgain", "1");
+    openWindow();
+    EXPECT_TRUE(waiter.waits.empty());
+    EXPECT_EQ(window->splash(), nullptr);
+    window.reset();
+
+    WriteSetting(settings, "ShowAgain", "0");
+    QFile::remove(programFolder.filePath("Splash/picture.png"));
+    writeFile(programFolder.filePath("Splash/notes.txt"), "not a picture");
+    openWindow();
+    EXPECT_TRUE(waiter.waits.empty());
+    window.reset();
+
+    QDir(programFolder.filePath("Splash")).removeRecursively();
+    openWindow();
+    EXPECT_TRUE(waiter.waits.empty()) << "no Splash folder at all";
+}
+
+TEST_F(WindowTest, LoadsTheHandPointerWithItsHotSpot) {
+    writeFile(programFolder.filePath("HAND-M.CUR"), cursorFile(5, 9));
+    MainWindow& w = openWindow();
+    ASSERT_TRUE(w.handCursor().has_value());
+    EXPECT_EQ(w.handCursor()->hotSpot(), QPoint(5, 9));
+    EXPECT_EQ(w.handCursor()->pixmap().size(), QSize(32, 32));
+    w.pointer().setShape(PointerShape::Custom);
+    EXPECT_EQ(w.cursor().shape(), Qt::BitmapCursor);
+}
+
+TEST(CursorFile, RefusesWhatIsNoCursor) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("c.cur");
+    writeFile(path, "plain text, not a cursor");
+    EXPECT_FALSE(LoadCursorFile(path));
+    EXPECT_FALSE(LoadCursorFile(dir.filePath("missing.cur")));
+}
+
+TEST(ProductPage, OpensOnlyWhenTheDrawIsSeven) {
+    const struct {
+        double r;
+        int n;
+        bool opens;
+    } cases[] = {{0.0, 1, false},  {0.06, 7, true},   {0.0699, 7, true},
+                 {0.07, 8, false}, {0.059, 6, false}, {0.999999, 100, false}};
+    for (const auto& c : cases) {
+        radixmill::testing::ScriptedRandom random;
+        random.value = c.r;
+        radixmill::testing::RecordingOpener opener;
+        EXPECT_EQ(OpenProductPageAtRandom(43210, random, opener), c.n);
+        EXPECT_EQ(random.seeds, std::vector<unsigned>{43210});
+        EXPECT_EQ(opener.opened.size(), c.opens ? 1u : 0u) << c.r;
+    }
+    StandardRandomSource real;
+    int sevens = 0;
+    for (int seconds = 0; seconds < 86400; ++seconds) {
+        radixmill::testing::RecordingOpener opener;
+        if (OpenProductPageAtRandom(seconds, real, opener) == 7)
+            ++sevens;
+    }
+    EXPECT_NEAR(sevens, 864, 150) << "about one start in a hundred";
+}
+
+TEST(FileExists, AnswersWithoutThrowing) {
+    QTemporaryDir dir;
+    writeFile(dir.filePath("a.txt"), "x");
+    EXPECT_TRUE(FileExists(dir.filePath("a.txt")));
+    EXPECT_FALSE(FileExists(dir.filePath("b.txt")));
+    EXPECT_FALSE(FileExists(dir.filePath("missing/a.txt")));
+    EXPECT_FALSE(FileExists(""));
+    EXPECT_FALSE(FileExists(QString::fromUtf8("bad\0path", 8)));
+}
+
+TEST(SettingsStore, KeepsValuesExactlyAndReadsMissingKeysAsTheDefault) {
+    QtSettingsStore store;
+    for (const QString value : {"12;FF;101;", "", " lead and trail ", "a, b", "x=y", "@at",
+                                "quote\"d", "\u00e4\u4e00", "#hash;"}) {
+        WriteSetting(store, "Zip Codes", value);
+        EXPECT_EQ(ReadSetting(store, "Zip Codes", "absent"), value) << value.toStdString();
+    }
+    EXPECT_EQ(ReadSetting(store, "Never Written", "fallback"), "fallback");
+    EXPECT_EQ(store.read("Nobody", "Nothing", "Zip Codes", "d"), "d");
+}

@@ -1,0 +1,126 @@
+// A real main window on the offscreen platform, with every outside service
+// answered by the test: dialogs, randomness, the browser, the wait, the end
+// of the process. An unexpected dialog fails the test instead of hanging it.
+#pragma once
+
+#include "app/main_window.h"
+
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <vector>
+
+namespace radixmill::testing {
+
+struct DialogRecord {
+    QString text;
+    MessageIcon icon;
+    QString title;
+};
+
+// Answers dialogs from a script. A message box nobody expected fails the test.
+class ScriptedDialogs : public Dialogs {
+  public:
+    void show(const QString& text, MessageIcon icon, const QString& title) override {
+        shown.push_back({text, icon, title.isEmpty() ? ApplicationTitle : title});
+        if (!expectMessages)
+            ADD_FAILURE() << "unexpected message box: " << text.toStdString();
+    }
+    QString ask(const QString& message) override {
+        asked.push_back(message);
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected prompt: " << message.toStdString();
+            return {};
+        }
+        QString answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    bool expectMessages = false;
+    std::vector<DialogRecord> shown;
+    std::deque<QString> answers;
+    std::vector<QString> asked;
+};
+
+class ScriptedRandom : public RandomSource {
+  public:
+    void seed(unsigned value) override { seeds.push_back(value); }
+    double next() override { return value; }
+    double value = 0.5; // draws n = 51
+    std::vector<unsigned> seeds;
+};
+
+class RecordingOpener : public UrlOpener {
+  public:
+    void open(const QUrl& url) override { opened.push_back(url); }
+    std::vector<QUrl> opened;
+};
+
+class ScriptedWaiter : public Waiter {
+  public:
+    void waitSeconds(double seconds) override {
+        waits.push_back(seconds);
+        if (duringWait)
+            duringWait();
+    }
+    std::vector<double> waits;
+    std::function<void()> duringWait;
+};
+
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(programFolder.isValid());
+        QSettings(QSettings::UserScope, QStringLiteral("Quillmere")).clear();
+        // A real modal widget (one that bypassed the dialog interface) would
+        // block the test: close it and fail instead.
+        watchdog.setInterval(50);
+        QObject::connect(&watchdog, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ADD_FAILURE() << "unexpected modal window: " << modal->metaObject()->className();
+                modal->close();
+            }
+        });
+        watchdog.start();
+    }
+    void TearDown() override {
+        watchdog.stop();
+        window.reset();
+    }
+
+    MainWindow& openWindow() {
+        window = std::make_unique<MainWindow>(
+            MainWindowServices{programFolder.path(), settings, dialogs, random, opener, waiter,
+                               [this] { return secondsSinceMidnight; },
+                               [this](int status) { endedWith.push_back(status); }});
+        window->load();
+        window->show();
+        QApplication::processEvents();
+        return *window;
+    }
+
+    template <class T = QWidget> T* control(const char* name) {
+        T* found = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    QTemporaryDir programFolder;
+    QtSettingsStore settings;
+    ScriptedDialogs dialogs;
+    ScriptedRandom random;
+    RecordingOpener opener;
+    ScriptedWaiter waiter;
+    int secondsSinceMidnight = 3600;
+    std::vector<int> endedWith;
+    std::unique_ptr<MainWindow> window;
+    QTimer watchdog;
+};
+
+} // namespace radixmill::testing
