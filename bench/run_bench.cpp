@@ -21,6 +21,10 @@ struct NoMessages : MessageBoxes {
 struct NoPrompt : TextPrompt {
     QString ask(const QString&) override { return {}; }
 };
+struct NoFiles : FileDialog {
+    void showOpen() override {}
+    void showSave() override {}
+};
 struct NoProgress : ProgressBar {
     void setValue(double) override {}
 };
@@ -53,12 +57,13 @@ void conversionRun(benchmark::State& state) {
     NoProgress progress;
     FixedKind kind;
     PointerSetting pointer;
+    NoFiles files;
     for (auto _ : state) {
         ListView results(true);
         results.addColumn("Number(s)");
         results.addColumn("Conversion");
         results.addColumn("Result");
-        Form form{numbers, results, kind, progress, pointer, pump, messages, prompt};
+        Form form{numbers, results, kind, progress, pointer, pump, messages, prompt, files};
         PushButton17_Click(form);
         benchmark::DoNotOptimize(results.rowCount());
     }

@@ -17,6 +17,8 @@ class SilentDialogs : public Dialogs {
   public:
     void show(const QString&, MessageIcon, const QString&) override {}
     QString ask(const QString&) override { return {}; }
+    void showOpen() override { fileName.clear(); }
+    void showSave() override { fileName.clear(); }
 };
 class NoRandom : public RandomSource {
   public:

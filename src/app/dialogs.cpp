@@ -1,5 +1,7 @@
 #include "app/dialogs.h"
 
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -26,6 +28,61 @@ QString QtDialogs::ask(const QString& message) {
     const QString answer =
         QInputDialog::getText(parent_, ApplicationTitle, message, QLineEdit::Normal, {}, &ok);
     return ok ? answer : QString();
+}
+
+QStringList NameFiltersOf(const QString& filter) {
+    QStringList filters;
+    const QStringList fields = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < fields.size(); i += 2) {
+        QString description = fields[i];
+        const qsizetype bracket = description.indexOf(QLatin1String(" ("));
+        if (bracket >= 0)
+            description.truncate(bracket);
+        QString patterns = fields[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        if (patterns == QLatin1String("*.*"))
+            patterns = QStringLiteral("*");
+        filters << QStringLiteral("%1 (%2)").arg(description, patterns);
+    }
+    return filters;
+}
+
+void QtDialogs::showOpen() {
+    QFileDialog dialog(parent_, dialogTitle);
+    dialog.setNameFilters(NameFiltersOf(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode((flags & AllowMultiSelect) ? QFileDialog::ExistingFiles
+                                                  : QFileDialog::ExistingFile);
+    if (!fileName.isEmpty())
+        dialog.selectFile(fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        fileName.clear();
+        return;
+    }
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.size() == 1) {
+        fileName = chosen.first();
+        return;
+    }
+    // Several files: the folder, then each name, separated by U+0000.
+    QStringList parts{QFileInfo(chosen.first()).absolutePath()};
+    for (const QString& path : chosen)
+        parts << QFileInfo(path).fileName();
+    fileName = parts.join(QChar(u'\0'));
+}
+
+void QtDialogs::showSave() {
+    QFileDialog dialog(parent_, dialogTitle);
+    dialog.setNameFilters(NameFiltersOf(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // An existing file is replaced without a question.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!fileName.isEmpty())
+        dialog.selectFile(fileName);
+    fileName = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+                   ? dialog.selectedFiles().first()
+                   : QString();
 }
 
 } // namespace radixmill

@@ -5,6 +5,8 @@
 #include "app/program_icon.h"
 #include "app/skin.h"
 #include "input/file_exists.h"
+#include "input/load_list_files.h"
+#include "input/number_list_editing.h"
 #include "run/conversion_kinds.h"
 #include "run/conversion_run.h"
 
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -64,9 +67,9 @@ MainWindow::MainWindow(MainWindowServices services)
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
       services_(std::move(services)),
-      twips_(screenTwips(*this)), form_{listView1_,        listView2_,       selector_,
-                                        progress_,         pointer_,         pump_,
-                                        services_.dialogs, services_.dialogs} {
+      twips_(screenTwips(*this)), form_{listView1_,        listView2_,        selector_,
+                                        progress_,         pointer_,          pump_,
+                                        services_.dialogs, services_.dialogs, services_.dialogs} {
     setObjectName(QStringLiteral("Form1"));
     layOut();
     wireHandlers();
@@ -168,6 +171,7 @@ void MainWindow::setUpList(QTreeView& view, ListView& model, const char* name) {
     view.setToolTip(ListToolTip);
     view.setFont(arialBold(9));
     view.header()->setStretchLastSection(false);
+    view.installEventFilter(this); // keys
     view.viewport()->setMouseTracking(true);
     view.viewport()->installEventFilter(this);
     view.header()->installEventFilter(this);
@@ -189,8 +193,16 @@ void MainWindow::wireHandlers() {
     auto button = [this](const char* name) {
         return findChild<QPushButton*>(QString::fromLatin1(name));
     };
-    connect(button("PushButton17"), &QPushButton::clicked, this,
-            [this] { PushButton17_Click(form_); });
+    auto onClick = [this, &button](const char* name, void (*handler)(Form&)) {
+        connect(button(name), &QPushButton::clicked, this, [this, handler] { handler(form_); });
+    };
+    onClick("PushButton6", PushButton6_Click);
+    onClick("PushButton3", PushButton3_Click);
+    onClick("PushButton1", PushButton1_Click);
+    onClick("PushButton7", PushButton7_Click);
+    onClick("PushButton17", PushButton17_Click);
+    connect(listView1View_, &QTreeView::doubleClicked, this, [this] { ListView1_DblClick(form_); });
+    connect(listView2View_, &QTreeView::doubleClicked, this, [this] { ListView2_DblClick(form_); });
 }
 
 void MainWindow::load() {
@@ -255,6 +267,17 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        // Delete (with any modifiers) removes the current entry of either list.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int code = key->key() == Qt::Key_Delete ? DeleteKeyCode : key->key();
+        if (watched == listView1View_)
+            ListView1_KeyDown(form_, code, static_cast<int>(key->modifiers()));
+        else if (watched == listView2View_)
+            ListView2_KeyDown(form_, code, static_cast<int>(key->modifiers()));
+        if (code == DeleteKeyCode && (watched == listView1View_ || watched == listView2View_))
+            return true;
+    }
     if (event->type() == QEvent::MouseMove) {
         if (auto* button = qobject_cast<QPushButton*>(watched)) {
             ApplyHoverRule(pointer_, button->objectName() == QLatin1String("PushButton13")

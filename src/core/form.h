@@ -3,6 +3,7 @@
 // and the command line fill it with doubles or headless stand-ins.
 #pragma once
 
+#include "core/file_dialog.h"
 #include "core/list_view.h"
 #include "core/platform.h"
 #include "core/pointer.h"
@@ -18,6 +19,7 @@ struct Form {
     EventPump& events;
     MessageBoxes& messages;
     TextPrompt& prompt;
+    FileDialog& commonDialog1;
 };
 
 } // namespace radixmill

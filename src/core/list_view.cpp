@@ -14,7 +14,7 @@ class ListView::TextStore {
     static constexpr std::size_t ChunkUnits = std::size_t{1} << 20;
     static constexpr std::uint32_t NoChunk = 0xFFFFFFFFu;
 
-    TextRef put(const QString& text) {
+    TextRef put(QStringView text) {
         const auto length = static_cast<std::size_t>(text.size());
         if (length == 0)
             return {NoChunk, 0};
@@ -89,7 +89,7 @@ QString ListView::headerText(int column) const {
     return headers_[column - 1];
 }
 
-ListView::TextRef ListView::store(const QString& text, int column) {
+ListView::TextRef ListView::storeSubText(const QString& text, int column) {
     if (text == lastText_[column])
         return lastRef_[column];
     lastText_[column] = text;
@@ -107,25 +107,33 @@ int ListView::appendRow(const QString& mainText) {
     Row row;
     for (auto& cell : row.cells)
         cell.chunk = TextStore::NoChunk;
-    row.cells[0] = store(mainText, 0);
+    row.cells[0] = texts_->put(mainText);
     rows_.push_back(row);
     endInsertRows();
     return position + 1;
 }
 
-void ListView::appendRows(const std::vector<QString>& mainTexts) {
-    if (mainTexts.empty())
+template <class Texts> void ListView::appendMainTexts(const Texts& texts) {
+    if (texts.empty())
         return;
     const int first = rowCount();
-    beginInsertRows({}, first, first + static_cast<int>(mainTexts.size()) - 1);
-    for (const QString& text : mainTexts) {
+    beginInsertRows({}, first, first + static_cast<int>(texts.size()) - 1);
+    for (const auto& text : texts) {
         Row row;
         for (auto& cell : row.cells)
             cell.chunk = TextStore::NoChunk;
-        row.cells[0] = store(text, 0);
+        row.cells[0] = texts_->put(text);
         rows_.push_back(row);
     }
     endInsertRows();
+}
+
+void ListView::appendRows(const std::vector<QString>& mainTexts) {
+    appendMainTexts(mainTexts);
+}
+
+void ListView::appendRows(const std::vector<QStringView>& mainTexts) {
+    appendMainTexts(mainTexts);
 }
 
 void ListView::requireRow(int row) const {
@@ -152,7 +160,7 @@ QString ListView::subText(int row, int n) const {
 void ListView::setSubText(int row, int n, const QString& text) {
     requireRow(row);
     requireSubItem(n);
-    rows_[static_cast<std::size_t>(row - 1)].cells[n] = store(text, n);
+    rows_[static_cast<std::size_t>(row - 1)].cells[n] = storeSubText(text, n);
     const QModelIndex changed = createIndex(row - 1, n);
     emit dataChanged(changed, changed, {Qt::DisplayRole});
 }

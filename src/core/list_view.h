@@ -42,6 +42,7 @@ class ListView : public QAbstractItemModel {
     int appendRow(const QString& mainText);
     // Appends many one-text rows at once (keeps their order).
     void appendRows(const std::vector<QString>& mainTexts);
+    void appendRows(const std::vector<QStringView>& mainTexts);
     QString mainText(int row) const;
     QString subText(int row, int n) const; // n from 1 to columnCount() - 1
     void setSubText(int row, int n, const QString& text);
@@ -82,15 +83,16 @@ class ListView : public QAbstractItemModel {
     void requireRow(int row) const;
     void requireSubItem(int n) const;
     QString textOf(TextRef ref) const;
-    TextRef store(const QString& text, int column);
+    TextRef storeSubText(const QString& text, int column);
+    template <class Texts> void appendMainTexts(const Texts& texts);
 
     bool checkBoxes_;
     std::vector<QString> headers_;
     std::vector<int> widths_;
     std::unique_ptr<TextStore> texts_;
     std::deque<Row> rows_;
-    // The last text stored per column: a repeat (the conversion kind on every
-    // row of a run) shares it instead of taking new room.
+    // The last sub-text stored per column: a repeat (the conversion kind on
+    // every row of a run) shares it instead of taking new room.
     QString lastText_[MaxColumns];
     TextRef lastRef_[MaxColumns];
     std::optional<int> current_;

@@ -3,8 +3,10 @@
 #include "window_fixture.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -198,4 +200,52 @@ TEST_F(WindowTest, PointerFollowsTheHoverRules) {
     EXPECT_EQ(w.pointer().shape(), PointerShape::Custom);
     moveOver(w.window());
     EXPECT_EQ(w.pointer().shape(), PointerShape::Default);
+}
+
+TEST_F(WindowTest, EditsTheNumberListFromTheWindow) {
+    MainWindow& w = openWindow();
+    dialogs.answers = {"  42 "};
+    control<QPushButton>("PushButton6")->click();
+    control<QPushButton>("PushButton7")->click();
+    ListView& numbers = w.form().listView1;
+    ASSERT_EQ(numbers.rowCount(), 4);
+    EXPECT_EQ(numbers.mainText(1), "  42 ");
+    EXPECT_EQ(dialogs.asked, std::vector<QString>{"Enter number to add: "});
+
+    // Select the second entry as a user would, then press Ctrl+Delete.
+    auto* view = control<QTreeView>("ListView1");
+    view->setCurrentIndex(view->model()->index(1, 0));
+    QKeyEvent ctrlDelete(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::sendEvent(view, &ctrlDelete);
+    ASSERT_EQ(numbers.rowCount(), 3);
+    EXPECT_EQ(numbers.mainText(2), "2");
+    QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(view, &backspace);
+    EXPECT_EQ(numbers.rowCount(), 3);
+
+    // A double-click in the results table removes its current row only.
+    dialogs.expectMessages = true;
+    control<QPushButton>("PushButton17")->click();
+    auto* results = control<QTreeView>("ListView2");
+    results->setCurrentIndex(results->model()->index(0, 1));
+    emit results->doubleClicked(results->currentIndex());
+    EXPECT_EQ(w.form().listView2.rowCount(), 2);
+    EXPECT_EQ(w.form().listView2.mainText(1), "2");
+    EXPECT_EQ(numbers.rowCount(), 3);
+
+    control<QPushButton>("PushButton1")->click();
+    EXPECT_EQ(numbers.rowCount(), 0);
+}
+
+TEST_F(WindowTest, LoadsListFilesChosenInTheDialog) {
+    MainWindow& w = openWindow();
+    QFile file(programFolder.filePath("list.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("10\nFF\n777\n");
+    file.close();
+    dialogs.fileAnswers = {programFolder.filePath("list.txt")};
+    control<QPushButton>("PushButton3")->click();
+    ASSERT_EQ(w.form().listView1.rowCount(), 4);
+    EXPECT_EQ(w.form().listView1.mainText(4), "");
+    EXPECT_EQ(dialogs.dialogTitle, "Load List(s) - Hold Ctrl to select multiple list files");
 }

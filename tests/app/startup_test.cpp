@@ -1,6 +1,5 @@
 #include "app/cursor_file.h"
 #include "app/skin.h"
-#include "input/file_exists.h"
 #include "support/doubles.h"
 #include "window_fixture.h"
 
@@ -192,16 +191,6 @@ TEST(ProductPage, OpensOnlyWhenTheDrawIsSeven) {
     EXPECT_NEAR(sevens, 864, 150) << "about one start in a hundred";
 }
 
-TEST(FileExists, AnswersWithoutThrowing) {
-    QTemporaryDir dir;
-    writeFile(dir.filePath("a.txt"), "x");
-    EXPECT_TRUE(FileExists(dir.filePath("a.txt")));
-    EXPECT_FALSE(FileExists(dir.filePath("b.txt")));
-    EXPECT_FALSE(FileExists(dir.filePath("missing/a.txt")));
-    EXPECT_FALSE(FileExists(""));
-    EXPECT_FALSE(FileExists(QString::fromUtf8("bad\0path", 8)));
-}
-
 TEST(SettingsStore, KeepsValuesExactlyAndReadsMissingKeysAsTheDefault) {
     QtSettingsStore store;
     for (const QString value : {"12;FF;101;", "", " lead and trail ", "a, b", "x=y", "@at",
@@ -211,4 +200,10 @@ TEST(SettingsStore, KeepsValuesExactlyAndReadsMissingKeysAsTheDefault) {
     }
     EXPECT_EQ(ReadSetting(store, "Never Written", "fallback"), "fallback");
     EXPECT_EQ(store.read("Nobody", "Nothing", "Zip Codes", "d"), "d");
+}
+
+TEST(FileDialogFilters, BecomeQtNameFilters) {
+    EXPECT_EQ(NameFiltersOf("Text Files (*.txt)|*.txt|All Files (*.*)|*.*|"),
+              (QStringList{"Text Files (*.txt)", "All Files (*)"}));
+    EXPECT_EQ(NameFiltersOf("Lists|*.txt;*.lst|"), QStringList{"Lists (*.txt *.lst)"});
 }

@@ -42,6 +42,18 @@ class ScriptedDialogs : public Dialogs {
         answers.pop_front();
         return answer;
     }
+    void showOpen() override { answerFile(); }
+    void showSave() override { answerFile(); }
+    void answerFile() {
+        if (fileAnswers.empty()) {
+            ADD_FAILURE() << "unexpected file dialog: " << dialogTitle.toStdString();
+            fileName.clear();
+            return;
+        }
+        fileName = fileAnswers.front();
+        fileAnswers.pop_front();
+    }
+    std::deque<QString> fileAnswers;
     bool expectMessages = false;
     std::vector<DialogRecord> shown;
     std::deque<QString> answers;

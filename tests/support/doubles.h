@@ -83,6 +83,30 @@ class FakeSelector : public KindSelector {
     mutable int reads = 0;
 };
 
+// Answers the file dialog from a script: each show takes the next answer
+// (the empty text, like Cancel, when none is left) and remembers what the
+// dialog was set to at that moment.
+class FakeFileDialog : public FileDialog {
+  public:
+    struct Shown {
+        bool open;
+        int flags;
+        QString title, filter, nameBefore;
+    };
+    void showOpen() override { answer(true); }
+    void showSave() override { answer(false); }
+    std::deque<QString> answers;
+    std::vector<Shown> shown;
+
+  private:
+    void answer(bool open) {
+        shown.push_back({open, flags, dialogTitle, filter, fileName});
+        fileName = answers.empty() ? QString() : answers.front();
+        if (!answers.empty())
+            answers.pop_front();
+    }
+};
+
 // Remembers every shape the pointer took.
 class RecordingPointer : public PointerSetting {
   public:
@@ -108,7 +132,9 @@ struct FakeForm {
     FakeEventPump events;
     FakeMessageBoxes messages;
     FakePrompt prompt;
-    Form form{listView1, listView2, combo1, progressBar1, pointer, events, messages, prompt};
+    FakeFileDialog commonDialog1;
+    Form form{listView1, listView2, combo1, progressBar1, pointer,
+              events,    messages,  prompt, commonDialog1};
 
     void addNumbers(std::initializer_list<QString> numbers) {
         for (const auto& n : numbers)
