@@ -25,6 +25,10 @@ struct NoFiles : FileDialog {
     void showOpen() override {}
     void showSave() override {}
 };
+struct NoClipboard : Clipboard {
+    void clear() override {}
+    void setText(const QString&) override {}
+};
 struct NoProgress : ProgressBar {
     void setValue(double) override {}
 };
@@ -58,12 +62,14 @@ void conversionRun(benchmark::State& state) {
     FixedKind kind;
     PointerSetting pointer;
     NoFiles files;
+    NoClipboard clipboard;
     for (auto _ : state) {
         ListView results(true);
         results.addColumn("Number(s)");
         results.addColumn("Conversion");
         results.addColumn("Result");
-        Form form{numbers, results, kind, progress, pointer, pump, messages, prompt, files};
+        Form form{numbers, results,  kind,   progress, pointer,
+                  pump,    messages, prompt, files,    clipboard};
         PushButton17_Click(form);
         benchmark::DoNotOptimize(results.rowCount());
     }

@@ -29,6 +29,11 @@ class NoBrowser : public UrlOpener {
   public:
     void open(const QUrl&) override {}
 };
+class NoClipboard : public Clipboard {
+  public:
+    void clear() override {}
+    void setText(const QString&) override {}
+};
 class NoWait : public Waiter {
   public:
     void waitSeconds(double) override {}
@@ -48,8 +53,9 @@ int main(int argc, char** argv) {
     NoRandom random;
     NoBrowser browser;
     NoWait waiter;
+    NoClipboard clipboard;
     MainWindow window({QStringLiteral("/nonexistent"), settings, dialogs, random, browser, waiter,
-                       [] { return 0; }, [](int) {}});
+                       clipboard, [] { return 0; }, [](int) {}});
     window.load();
     window.show();
     PushButton17_Click(window.form());

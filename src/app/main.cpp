@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/main_window.h"
 #include "app/product_page.h"
+#include "app/qt_seam.h"
 #include "app/settings_store.h"
 #include "app/splash_window.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     StandardRandomSource random;
     DesktopUrlOpener urlOpener;
     EventLoopWaiter waiter;
+    SystemClipboard clipboard;
     int status = 0;
     MainWindowServices services{QCoreApplication::applicationDirPath(),
                                 settings,
@@ -26,6 +28,7 @@ int main(int argc, char** argv) {
                                 random,
                                 urlOpener,
                                 waiter,
+                                clipboard,
                                 SecondsSinceMidnight,
                                 [&status](int code) {
                                     status = code;

@@ -7,6 +7,9 @@
 #include "input/file_exists.h"
 #include "input/load_list_files.h"
 #include "input/number_list_editing.h"
+#include "output/clear_results.h"
+#include "output/copy_results.h"
+#include "output/save_results.h"
 #include "run/conversion_kinds.h"
 #include "run/conversion_run.h"
 
@@ -67,9 +70,10 @@ MainWindow::MainWindow(MainWindowServices services)
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
       services_(std::move(services)),
-      twips_(screenTwips(*this)), form_{listView1_,        listView2_,        selector_,
-                                        progress_,         pointer_,          pump_,
-                                        services_.dialogs, services_.dialogs, services_.dialogs} {
+      twips_(screenTwips(*this)), form_{listView1_,         listView2_,        selector_,
+                                        progress_,          pointer_,          pump_,
+                                        services_.dialogs,  services_.dialogs, services_.dialogs,
+                                        services_.clipboard} {
     setObjectName(QStringLiteral("Form1"));
     layOut();
     wireHandlers();
@@ -201,6 +205,9 @@ void MainWindow::wireHandlers() {
     onClick("PushButton1", PushButton1_Click);
     onClick("PushButton7", PushButton7_Click);
     onClick("PushButton17", PushButton17_Click);
+    onClick("PushButton4", PushButton4_Click);
+    onClick("PushButton5", PushButton5_Click);
+    onClick("PushButton2", PushButton2_Click);
     connect(listView1View_, &QTreeView::doubleClicked, this, [this] { ListView1_DblClick(form_); });
     connect(listView2View_, &QTreeView::doubleClicked, this, [this] { ListView2_DblClick(form_); });
 }

@@ -33,6 +33,7 @@ struct MainWindowServices {
     RandomSource& random;
     UrlOpener& urlOpener;
     Waiter& waiter;
+    Clipboard& clipboard;
     std::function<int()> secondsSinceMidnight;
     // Ends the process with the given status once the window has closed.
     std::function<void(int)> endProcess;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QProgressBar>
 
 namespace radixmill {
@@ -20,6 +22,14 @@ void BarProgress::setValue(double value) {
     const double held = std::clamp(std::isnan(value) ? 0.0 : value, 0.0, 100.0);
     if (bar_)
         bar_->setValue(static_cast<int>(std::lround(held)));
+}
+
+void SystemClipboard::clear() {
+    QGuiApplication::clipboard()->clear();
+}
+
+void SystemClipboard::setText(const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
 }
 
 } // namespace radixmill

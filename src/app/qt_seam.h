@@ -34,4 +34,11 @@ class BarProgress : public ProgressBar {
     QProgressBar* bar_ = nullptr;
 };
 
+// The system clipboard.
+class SystemClipboard : public Clipboard {
+  public:
+    void clear() override;
+    void setText(const QString& text) override;
+};
+
 } // namespace radixmill

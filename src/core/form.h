@@ -20,6 +20,7 @@ struct Form {
     MessageBoxes& messages;
     TextPrompt& prompt;
     FileDialog& commonDialog1;
+    Clipboard& clipboard;
 };
 
 } // namespace radixmill

@@ -49,4 +49,12 @@ class KindSelector {
     virtual QString currentText() const = 0;
 };
 
+class Clipboard {
+  public:
+    virtual ~Clipboard() = default;
+    virtual void clear() = 0;
+    // Plain text, in the platform's default text format.
+    virtual void setText(const QString& text) = 0;
+};
+
 } // namespace radixmill

@@ -249,3 +249,31 @@ TEST_F(WindowTest, LoadsListFilesChosenInTheDialog) {
     EXPECT_EQ(w.form().listView1.mainText(4), "");
     EXPECT_EQ(dialogs.dialogTitle, "Load List(s) - Hold Ctrl to select multiple list files");
 }
+
+TEST_F(WindowTest, SavesCopiesAndClearsResultsFromTheWindow) {
+    WriteSetting(settings, ZipCodesKey, "255;8000;");
+    MainWindow& w = openWindow();
+    dialogs.expectMessages = true;
+    control<QPushButton>("PushButton17")->click();
+    auto* view = control<QTreeView>("ListView2");
+    // Tick both rows as a user would, through the view's model.
+    for (int r = 0; r < 2; ++r)
+        view->model()->setData(view->model()->index(r, 0), Qt::Checked, Qt::CheckStateRole);
+
+    const QString path = programFolder.filePath("out.txt");
+    dialogs.fileAnswers = {path};
+    control<QPushButton>("PushButton4")->click();
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "Number(s)\tConversion            \tResult\t\r\n"
+                               "255      \tDecimal To Hexadecimal\tFF    \t\r\n"
+                               "8000     \tDecimal To Hexadecimal\t1F40  \t\r\n");
+
+    control<QPushButton>("PushButton5")->click();
+    EXPECT_EQ(clipboard.text, QString("255 \tDecimal To Hexadecimal\tFF\r\n"
+                                      "8000\tDecimal To Hexadecimal\t1F40\r\n"));
+    EXPECT_TRUE(dialogs.shown.back().text.startsWith("Results have been copied"));
+
+    control<QPushButton>("PushButton2")->click();
+    EXPECT_EQ(w.form().listView2.rowCount(), 0);
+}

@@ -9,6 +9,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <QApplication>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -74,6 +75,13 @@ class RecordingOpener : public UrlOpener {
     std::vector<QUrl> opened;
 };
 
+class RecordingClipboard : public Clipboard {
+  public:
+    void clear() override { text.reset(); }
+    void setText(const QString& value) override { text = value; }
+    std::optional<QString> text;
+};
+
 class ScriptedWaiter : public Waiter {
   public:
     void waitSeconds(double seconds) override {
@@ -109,7 +117,7 @@ class WindowTest : public ::testing::Test {
     MainWindow& openWindow() {
         window = std::make_unique<MainWindow>(
             MainWindowServices{programFolder.path(), settings, dialogs, random, opener, waiter,
-                               [this] { return secondsSinceMidnight; },
+                               clipboard, [this] { return secondsSinceMidnight; },
                                [this](int status) { endedWith.push_back(status); }});
         window->load();
         window->show();
@@ -129,6 +137,7 @@ class WindowTest : public ::testing::Test {
     ScriptedRandom random;
     RecordingOpener opener;
     ScriptedWaiter waiter;
+    RecordingClipboard clipboard;
     int secondsSinceMidnight = 3600;
     std::vector<int> endedWith;
     std::unique_ptr<MainWindow> window;

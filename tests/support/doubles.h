@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 #include <QString>
 #include <vector>
@@ -107,6 +108,18 @@ class FakeFileDialog : public FileDialog {
     }
 };
 
+// A clipboard that remembers what happened to it.
+class FakeClipboard : public Clipboard {
+  public:
+    void clear() override {
+        ++clears;
+        text.reset();
+    }
+    void setText(const QString& value) override { text = value; }
+    std::optional<QString> text; // nothing: never set, or cleared
+    int clears = 0;
+};
+
 // Remembers every shape the pointer took.
 class RecordingPointer : public PointerSetting {
   public:
@@ -133,8 +146,9 @@ struct FakeForm {
     FakeMessageBoxes messages;
     FakePrompt prompt;
     FakeFileDialog commonDialog1;
-    Form form{listView1, listView2, combo1, progressBar1, pointer,
-              events,    messages,  prompt, commonDialog1};
+    FakeClipboard clipboard;
+    Form form{listView1, listView2, combo1, progressBar1,  pointer,
+              events,    messages,  prompt, commonDialog1, clipboard};
 
     void addNumbers(std::initializer_list<QString> numbers) {
         for (const auto& n : numbers)

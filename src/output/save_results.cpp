@@ -1,0 +1,53 @@
+#include "output/save_results.h"
+
+#include "core/error_report.h"
+#include "output/results_text.h"
+
+#include <QSaveFile>
+#include <QStringEncoder>
+#include <stdexcept>
+
+namespace radixmill {
+
+namespace {
+[[noreturn]] void fail(const QSaveFile& file) {
+    throw std::runtime_error(file.errorString().toStdString());
+}
+} // namespace
+
+void SaveResultsTextFile(const ListView& list, const QString& path, EventPump& events,
+                         std::chrono::milliseconds pumpEvery) {
+    const QString text = RenderResults(list, ResultsForm::File, events, pumpEvery);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        fail(file);
+    // Encoded a slice at a time so the bytes never need a second full copy.
+    QStringEncoder encode(QStringConverter::System);
+    constexpr qsizetype Slice = 1 << 20;
+    for (qsizetype at = 0; at < text.size(); at += Slice) {
+        const QByteArray bytes =
+            encode(QStringView(text).sliced(at, std::min(Slice, text.size() - at)));
+        if (file.write(bytes) != bytes.size())
+            fail(file);
+    }
+    if (!file.commit())
+        fail(file);
+}
+
+void PushButton4_Click(Form& form) {
+    GuardedHandler guard(form.messages, QStringLiteral("PushButton4_Click"));
+    FileDialog& dialog = form.commonDialog1;
+    QString path;
+    guard.step(106, [&] { dialog.flags = 2621953; });
+    guard.step(108, [&] { dialog.dialogTitle = QStringLiteral("Save"); });
+    guard.step(110, [&] { dialog.filter = ResultsFileFilter; });
+    guard.step(112, [&] { dialog.showSave(); });
+    guard.step(114, [&] { path = dialog.fileName; });
+    if (guard.test(116, [&] { return path.isEmpty(); }))
+        return;
+    guard.step(118, [&] { form.pointer.setShape(PointerShape::Busy); });
+    guard.step(120, [&] { SaveResultsTextFile(form.listView2, path, form.events); });
+    guard.step(122, [&] { form.pointer.setShape(PointerShape::Default); });
+}
+
+} // namespace radixmill

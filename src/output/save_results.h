@@ -1,0 +1,21 @@
+// "Save Results As Text File": asks for a path and writes the results table
+// there in the file form, in the system's 8-bit encoding.
+#pragma once
+
+#include "core/form.h"
+
+#include <chrono>
+
+namespace radixmill {
+
+inline const QString ResultsFileFilter =
+    QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*|");
+
+// Renders first, then writes. The file is replaced only once the new text
+// is completely written: a failure leaves an existing file as it was.
+void SaveResultsTextFile(const ListView& list, const QString& path, EventPump& events,
+                         std::chrono::milliseconds pumpEvery = std::chrono::milliseconds(25));
+
+void PushButton4_Click(Form& form);
+
+} // namespace radixmill
