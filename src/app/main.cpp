@@ -6,12 +6,18 @@
 #include "app/qt_seam.h"
 #include "app/settings_store.h"
 #include "app/splash_window.h"
+#include "cli/command_line.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
 int main(int argc, char** argv) {
     using namespace radixmill;
+    if (argc > 1) {
+        // A command: no window, no display needed.
+        QCoreApplication app(argc, argv);
+        return RunCommandLine(QCoreApplication::arguments().mid(1));
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Radixmill"));
 

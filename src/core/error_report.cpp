@@ -11,10 +11,14 @@ QString ApplicationErrorText(const QString& handlerName, int label, const QStrin
            QStringLiteral("Please email screenshot of this message to ") + SupportAddress;
 }
 
+void MessageBoxes::reportError(const QString& handlerName, int label, const QString& description) {
+    show(ApplicationErrorText(handlerName, label, description), MessageIcon::Warning,
+         QStringLiteral("Application Error"));
+}
+
 void ReportApplicationError(MessageBoxes& boxes, const QString& handlerName, int label,
                             const QString& description) {
-    boxes.show(ApplicationErrorText(handlerName, label, description), MessageIcon::Warning,
-               QStringLiteral("Application Error"));
+    boxes.reportError(handlerName, label, description);
 }
 
 QString DescriptionOf(const std::exception_ptr& error) {

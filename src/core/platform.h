@@ -19,6 +19,10 @@ class MessageBoxes {
     // An empty title means the application title.
     virtual void show(const QString& text, MessageIcon icon = MessageIcon::None,
                       const QString& title = {}) = 0;
+    // The standard report of a handler's failing step. By default the
+    // "Application Error" box (see error_report.h); a front end without
+    // windows may tell it differently.
+    virtual void reportError(const QString& handlerName, int label, const QString& description);
 };
 
 class TextPrompt {

@@ -48,6 +48,11 @@ void LoadListFile(ListView& list, const QString& path, EventPump& events, Messag
     if (file.error() != QFileDevice::NoError)
         throw std::runtime_error(file.errorString().toStdString());
     file.close();
+    AppendListText(list, bytes, events, pumpEvery);
+}
+
+void AppendListText(ListView& list, const QByteArray& bytes, EventPump& events,
+                    std::chrono::milliseconds pumpEvery) {
     // Bytes in the system's 8-bit (locale) encoding.
     QStringDecoder decode(QStringConverter::System);
     const QString text = decode(bytes);

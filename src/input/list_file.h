@@ -31,4 +31,9 @@ void SplitListText(QStringView text, const std::function<void(QStringView)>& ent
 void LoadListFile(ListView& list, const QString& path, EventPump& events, MessageBoxes& messages,
                   std::chrono::milliseconds pumpEvery = std::chrono::milliseconds(25));
 
+// The same for bytes already read (standard input, for one): decoded in the
+// system's encoding and appended by the same rules.
+void AppendListText(ListView& list, const QByteArray& bytes, EventPump& events,
+                    std::chrono::milliseconds pumpEvery = std::chrono::milliseconds(25));
+
 } // namespace radixmill

@@ -17,7 +17,10 @@ namespace {
 
 void SaveResultsTextFile(const ListView& list, const QString& path, EventPump& events,
                          std::chrono::milliseconds pumpEvery) {
-    const QString text = RenderResults(list, ResultsForm::File, events, pumpEvery);
+    WriteTextFile(path, RenderResults(list, ResultsForm::File, events, pumpEvery));
+}
+
+void WriteTextFile(const QString& path, const QString& text) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         fail(file);

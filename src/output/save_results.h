@@ -13,6 +13,10 @@ inline const QString ResultsFileFilter =
 
 // Renders first, then writes. The file is replaced only once the new text
 // is completely written: a failure leaves an existing file as it was.
+// Writes text in the system's 8-bit encoding (no byte-order mark), replacing
+// the file only once everything is written; throws with the reason.
+void WriteTextFile(const QString& path, const QString& text);
+
 void SaveResultsTextFile(const ListView& list, const QString& path, EventPump& events,
                          std::chrono::milliseconds pumpEvery = std::chrono::milliseconds(25));
 

@@ -4,11 +4,12 @@
 
 #include <array>
 #include <QString>
+#include <string_view>
 
 namespace radixmill {
 
 struct ConversionKind {
-    const char16_t* text;
+    std::u16string_view text;
     int testLabel;
     int sourceBase, sourceLabel;
     int targetBase, targetLabel;
@@ -30,7 +31,7 @@ inline constexpr std::array<ConversionKind, 12> ConversionKinds{{
 }};
 
 inline QString textOf(const ConversionKind& kind) {
-    return QString::fromUtf16(kind.text);
+    return QString::fromUtf16(kind.text.data(), static_cast<qsizetype>(kind.text.size()));
 }
 
 } // namespace radixmill

@@ -28,6 +28,10 @@ std::u16string baseText(double base) {
 } // namespace
 
 void PushButton17_Click(Form& form) {
+    ConvertNumberList(form, ConversionKinds);
+}
+
+void ConvertNumberList(Form& form, std::span<const ConversionKind> kinds) {
     using namespace engine::modNumberSystem;
     GuardedHandler guard(form.messages, QStringLiteral("PushButton17_Click"));
     int count = 0, row = 0;
@@ -46,7 +50,7 @@ void PushButton17_Click(Form& form) {
 
         // The selector is read afresh for every comparison.
         bool kindFound = false;
-        for (const ConversionKind& kind : ConversionKinds) {
+        for (const ConversionKind& kind : kinds) {
             if (guard.test(kind.testLabel,
                            [&] { return form.combo1.currentText() == textOf(kind); })) {
                 guard.step(kind.sourceLabel, [&] { sourceBase = kind.sourceBase; });
