@@ -9,6 +9,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev
   fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
+  # The spreadsheet export drives LibreOffice Calc through UNO. Both come in
+  # the same apt-get call: libreoffice-dev alone pulls a conflicting core.
+  libreoffice-calc libreoffice-dev
 )
 
 missing=()

@@ -34,6 +34,10 @@ class NoClipboard : public Clipboard {
     void clear() override {}
     void setText(const QString&) override {}
 };
+class NoSpreadsheet : public SpreadsheetAutomation {
+  public:
+    std::unique_ptr<SpreadsheetApplication> createApplication() override { return nullptr; }
+};
 class NoWait : public Waiter {
   public:
     void waitSeconds(double) override {}
@@ -54,8 +58,9 @@ int main(int argc, char** argv) {
     NoBrowser browser;
     NoWait waiter;
     NoClipboard clipboard;
+    NoSpreadsheet spreadsheets;
     MainWindow window({QStringLiteral("/nonexistent"), settings, dialogs, random, browser, waiter,
-                       clipboard, [] { return 0; }, [](int) {}});
+                       clipboard, spreadsheets, [] { return 0; }, [](int) {}});
     window.load();
     window.show();
     PushButton17_Click(window.form());

@@ -1,5 +1,6 @@
 // Radixmill: converts lists of numbers between decimal, hexadecimal, binary
 // and octal.
+#include "app/calc_loader.h"
 #include "app/dialogs.h"
 #include "app/main_window.h"
 #include "app/product_page.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     DesktopUrlOpener urlOpener;
     EventLoopWaiter waiter;
     SystemClipboard clipboard;
+    CalcModuleAutomation spreadsheets(DefaultCalcModulePath());
     int status = 0;
     MainWindowServices services{QCoreApplication::applicationDirPath(),
                                 settings,
@@ -35,6 +37,7 @@ int main(int argc, char** argv) {
                                 urlOpener,
                                 waiter,
                                 clipboard,
+                                spreadsheets,
                                 SecondsSinceMidnight,
                                 [&status](int code) {
                                     status = code;

@@ -10,6 +10,7 @@
 #include "output/clear_results.h"
 #include "output/copy_results.h"
 #include "output/save_results.h"
+#include "output/spreadsheet_export.h"
 #include "run/conversion_kinds.h"
 #include "run/conversion_run.h"
 
@@ -208,6 +209,8 @@ void MainWindow::wireHandlers() {
     onClick("PushButton4", PushButton4_Click);
     onClick("PushButton5", PushButton5_Click);
     onClick("PushButton2", PushButton2_Click);
+    connect(button("PushButton13"), &QPushButton::clicked, this,
+            [this] { PushButton13_Click(form_, services_.spreadsheets); });
     connect(listView1View_, &QTreeView::doubleClicked, this, [this] { ListView1_DblClick(form_); });
     connect(listView2View_, &QTreeView::doubleClicked, this, [this] { ListView2_DblClick(form_); });
 }

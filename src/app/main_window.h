@@ -10,6 +10,7 @@
 #include "app/splash_window.h"
 #include "app/twips.h"
 #include "core/form.h"
+#include "output/spreadsheet.h"
 
 #include <functional>
 #include <memory>
@@ -34,6 +35,7 @@ struct MainWindowServices {
     UrlOpener& urlOpener;
     Waiter& waiter;
     Clipboard& clipboard;
+    SpreadsheetAutomation& spreadsheets;
     std::function<int()> secondsSinceMidnight;
     // Ends the process with the given status once the window has closed.
     std::function<void(int)> endProcess;

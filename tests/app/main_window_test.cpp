@@ -277,3 +277,13 @@ TEST_F(WindowTest, SavesCopiesAndClearsResultsFromTheWindow) {
     control<QPushButton>("PushButton2")->click();
     EXPECT_EQ(w.form().listView2.rowCount(), 0);
 }
+
+TEST_F(WindowTest, WithoutTheSpreadsheetModuleTheExportSaysNotInstalled) {
+    openWindow();
+    dialogs.expectMessages = true;
+    control<QPushButton>("PushButton13")->click();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "Excel is not installed on this computer. You need to have "
+                                     "it installed to use this feature.");
+    EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::None);
+}

@@ -3,6 +3,7 @@
 // of the process. An unexpected dialog fails the test instead of hanging it.
 #pragma once
 
+#include "app/calc_loader.h"
 #include "app/main_window.h"
 
 #include <deque>
@@ -117,7 +118,7 @@ class WindowTest : public ::testing::Test {
     MainWindow& openWindow() {
         window = std::make_unique<MainWindow>(
             MainWindowServices{programFolder.path(), settings, dialogs, random, opener, waiter,
-                               clipboard, [this] { return secondsSinceMidnight; },
+                               clipboard, spreadsheets, [this] { return secondsSinceMidnight; },
                                [this](int status) { endedWith.push_back(status); }});
         window->load();
         window->show();
@@ -138,6 +139,8 @@ class WindowTest : public ::testing::Test {
     RecordingOpener opener;
     ScriptedWaiter waiter;
     RecordingClipboard clipboard;
+    // No module at this path: the spreadsheet application is "not installed".
+    CalcModuleAutomation spreadsheets{QStringLiteral("/nonexistent/radixmill_calc")};
     int secondsSinceMidnight = 3600;
     std::vector<int> endedWith;
     std::unique_ptr<MainWindow> window;

@@ -1,0 +1,56 @@
+// The spreadsheet application as the export drives it: an application
+// object with its workbooks, a workbook's active sheet, its cells (row and
+// column from 1) and its columns' fit. A real spreadsheet application stands
+// behind it in the program; tests stand in a recording double.
+#pragma once
+
+#include <memory>
+#include <QString>
+#include <stdexcept>
+
+namespace radixmill {
+
+// A call the spreadsheet application refused or could not answer.
+class SpreadsheetError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+class SpreadsheetSheet {
+  public:
+    virtual ~SpreadsheetSheet() = default;
+    // Cells(row, column) = text: the cell's default value.
+    virtual void assignCell(int row, int column, const QString& text) = 0;
+    // Cells(row, column).Value = text.
+    virtual void setCellValue(int row, int column, const QString& text) = 0;
+    // Columns(column).Autofit
+    virtual void autofitColumn(int column) = 0;
+    // Columns.Autofit: every column.
+    virtual void autofitColumns() = 0;
+};
+
+class SpreadsheetWorkbook {
+  public:
+    virtual ~SpreadsheetWorkbook() = default;
+    virtual SpreadsheetSheet& activeSheet() = 0;
+};
+
+class SpreadsheetApplication {
+  public:
+    virtual ~SpreadsheetApplication() = default;
+    // Workbooks.Add: a new, empty workbook.
+    virtual std::unique_ptr<SpreadsheetWorkbook> addWorkbook() = 0;
+    // Visible = true shows the application's window.
+    virtual void setVisible(bool visible) = 0;
+};
+
+class SpreadsheetAutomation {
+  public:
+    virtual ~SpreadsheetAutomation() = default;
+    // A new application object; nothing, or an exception, when no
+    // spreadsheet application can be had. Releasing it leaves the
+    // application and its workbooks running.
+    virtual std::unique_ptr<SpreadsheetApplication> createApplication() = 0;
+};
+
+} // namespace radixmill

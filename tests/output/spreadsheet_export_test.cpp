@@ -1,0 +1,163 @@
+#include "output/spreadsheet_export.h"
+#include "support/doubles.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace radixmill;
+using radixmill::testing::FakeForm;
+
+namespace {
+
+// Writes down every call the export makes, in order, as text.
+class RecordingAutomation : public SpreadsheetAutomation {
+  public:
+    struct Sheet : SpreadsheetSheet {
+        explicit Sheet(RecordingAutomation& a) : log(a) {}
+        void assignCell(int row, int column, const QString& text) override {
+            log.note(QStringLiteral("Cells(%1,%2)=%3").arg(row).arg(column).arg(text));
+        }
+        void setCellValue(int row, int column, const QString& text) override {
+            log.note(QStringLiteral("Cells(%1,%2).Value=%3").arg(row).arg(column).arg(text));
+        }
+        void autofitColumn(int column) override {
+            log.note(QStringLiteral("Columns(%1).Autofit").arg(column));
+        }
+        void autofitColumns() override { log.note("Columns.Autofit"); }
+        RecordingAutomation& log;
+    };
+    struct Workbook : SpreadsheetWorkbook {
+        explicit Workbook(RecordingAutomation& a) : sheet(a) {}
+        SpreadsheetSheet& activeSheet() override { return sheet; }
+        Sheet sheet;
+    };
+    struct Application : SpreadsheetApplication {
+        explicit Application(RecordingAutomation& a) : log(a) {}
+        ~Application() override { log.note("release"); }
+        std::unique_ptr<SpreadsheetWorkbook> addWorkbook() override {
+            log.note("Workbooks.Add");
+            return std::make_unique<Workbook>(log);
+        }
+        void setVisible(bool visible) override {
+            log.note(visible ? "Visible=true" : "Visible=false");
+        }
+        RecordingAutomation& log;
+    };
+
+    std::unique_ptr<SpreadsheetApplication> createApplication() override {
+        note("create");
+        if (!installed)
+            throw SpreadsheetError("no spreadsheet application");
+        return std::make_unique<Application>(*this);
+    }
+    void note(const QString& call) {
+        calls.push_back(call);
+        if (failAt && calls.size() == *failAt)
+            throw SpreadsheetError("the workbook was closed");
+    }
+
+    bool installed = true;
+    std::optional<std::size_t> failAt;
+    std::vector<QString> calls;
+};
+
+class SpreadsheetExportTest : public ::testing::Test {
+  protected:
+    void addRow(const QString& number, const QString& kind, const QString& result, bool checked) {
+        const int row = f.listView2.appendRow(number);
+        f.listView2.setSubText(row, 1, kind);
+        f.listView2.setSubText(row, 2, result);
+        f.listView2.setChecked(row, checked);
+    }
+    FakeForm f;
+    RecordingAutomation automation;
+};
+
+using Calls = std::vector<QString>;
+const Calls HeaderCalls = {"create",
+                           "release",
+                           "create",
+                           "Workbooks.Add",
+                           "Visible=true",
+                           "Cells(1,1)=Number(s)",
+                           "Columns(1).Autofit",
+                           "Cells(1,2)=Conversion",
+                           "Columns(2).Autofit",
+                           "Cells(1,3)=Result",
+                           "Columns(3).Autofit"};
+
+Calls concat(Calls a, const Calls& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+} // namespace
+
+TEST_F(SpreadsheetExportTest, NotInstalledSaysSoEvenForAnEmptyTable) {
+    automation.installed = false;
+    PushButton13_Click(f.form, automation);
+    EXPECT_EQ(automation.calls, Calls{"create"});
+    ASSERT_EQ(f.messages.shown.size(), 1u);
+    EXPECT_EQ(f.messages.shown[0].text, "Excel is not installed on this computer. You need to "
+                                        "have it installed to use this feature.");
+    EXPECT_EQ(f.messages.shown[0].icon, MessageIcon::None);
+    EXPECT_EQ(f.messages.shown[0].title, "Radixmill");
+}
+
+TEST_F(SpreadsheetExportTest, AnEmptyTableMakesNoWorkbook) {
+    PushButton13_Click(f.form, automation);
+    EXPECT_EQ(automation.calls, (Calls{"create", "release"}));
+    EXPECT_TRUE(f.messages.shown.empty());
+}
+
+TEST_F(SpreadsheetExportTest, NoneCheckedGivesTheHeaderRowAlone) {
+    addRow("1", "Decimal To Hexadecimal", "1", false);
+    PushButton13_Click(f.form, automation);
+    EXPECT_EQ(automation.calls, concat(HeaderCalls, {"Columns.Autofit", "release"}));
+    EXPECT_EQ(f.events.calls, 3 + 1) << "once per header column and once per row";
+}
+
+TEST_F(SpreadsheetExportTest, UncheckedRowsLeaveEmptySheetRows) {
+    addRow("255", "Decimal To Hexadecimal", "FF", true);
+    addRow("2", "Decimal To Hexadecimal", "2", false);
+    addRow("a=b", "x=y=", "=1+1", true);
+    PushButton13_Click(f.form, automation);
+    EXPECT_EQ(
+        automation.calls,
+        concat(HeaderCalls, {"Cells(2,1).Value=255", "Cells(2,2).Value=Decimal To Hexadecimal",
+                             "Cells(2,3).Value=FF", "Cells(4,1).Value=a=b", "Cells(4,2).Value=xy",
+                             "Cells(4,3).Value=1+1", "Columns.Autofit", "release"}));
+    EXPECT_EQ(f.events.calls, 3 + 3 + 6) << "per header column, per row, per written cell";
+    EXPECT_TRUE(f.messages.shown.empty());
+}
+
+TEST_F(SpreadsheetExportTest, TwoClicksMakeTwoWorkbooks) {
+    addRow("1", "k", "1", true);
+    PushButton13_Click(f.form, automation);
+    PushButton13_Click(f.form, automation);
+    EXPECT_EQ(std::count(automation.calls.begin(), automation.calls.end(), "Workbooks.Add"), 2);
+}
+
+TEST_F(SpreadsheetExportTest, AFailureAfterTheTestSaysTheExportStopped) {
+    addRow("1", "k", "1", true);
+    addRow("2", "k", "2", true);
+    automation.failAt = HeaderCalls.size() + 2; // the second cell of the first row
+    PushButton13_Click(f.form, automation);
+    ASSERT_EQ(f.messages.shown.size(), 1u);
+    EXPECT_TRUE(f.messages.shown[0].text.startsWith(
+        "The export to the spreadsheet stopped: the workbook was closed"));
+    EXPECT_FALSE(f.messages.shown[0].text.contains("not installed"));
+    EXPECT_EQ(automation.calls.back(), "release") << "the application is let go";
+}
+
+TEST_F(SpreadsheetExportTest, ARowRemovedMeanwhileStopsTheExport) {
+    addRow("1", "k", "1", true);
+    addRow("2", "k", "2", true);
+    f.events.onPump = [&](int call) {
+        if (call == 4) // before the first row
+            f.listView2.removeRow(2);
+    };
+    PushButton13_Click(f.form, automation);
+    ASSERT_EQ(f.messages.shown.size(), 1u);
+    EXPECT_TRUE(f.messages.shown[0].text.contains("Index out of bounds"));
+}
