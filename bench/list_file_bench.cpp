@@ -3,6 +3,7 @@
 // process's peak memory (run one variant alone with --benchmark_filter for
 // its own peak).
 #include "bench_support.h"
+#include "cli/headless_form.h"
 #include "input/list_file.h"
 
 #include <benchmark/benchmark.h>
@@ -13,13 +14,6 @@
 using namespace radixmill;
 
 namespace {
-
-struct NoPump : EventPump {
-    void processEvents() override {}
-};
-struct NoMessages : MessageBoxes {
-    void show(const QString&, MessageIcon, const QString&) override {}
-};
 
 QString writeList(const QTemporaryDir& dir, const char* lineEnd) {
     const QString path =
@@ -44,13 +38,10 @@ QString writeList(const QTemporaryDir& dir, const char* lineEnd) {
 void loadListFile(benchmark::State& state, const char* lineEnd) {
     QTemporaryDir dir;
     const QString path = writeList(dir, lineEnd);
-    NoPump pump;
-    NoMessages messages;
     for (auto _ : state) {
-        ListView numbers;
-        numbers.addColumn("Number(s)");
-        LoadListFile(numbers, path, pump, messages);
-        if (numbers.rowCount() < 1'000'000)
+        HeadlessForm headless;
+        LoadListFile(headless.listView1, path, headless.events, headless.messages);
+        if (headless.listView1.rowCount() < 1'000'000)
             state.SkipWithError("lines went missing");
     }
     state.counters["peak_MB"] = peakResidentMegabytes();

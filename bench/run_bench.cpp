@@ -2,7 +2,7 @@
 // "Decimal To Hexadecimal") into the real results model, with an event pump
 // that does nothing. Reports the time and the process's peak memory.
 #include "bench_support.h"
-#include "core/form.h"
+#include "cli/headless_form.h"
 #include "run/conversion_run.h"
 
 #include <benchmark/benchmark.h>
@@ -12,35 +12,8 @@ using namespace radixmill;
 
 namespace {
 
-struct NoPump : EventPump {
-    void processEvents() override {}
-};
-struct NoMessages : MessageBoxes {
-    void show(const QString&, MessageIcon, const QString&) override {}
-};
-struct NoPrompt : TextPrompt {
-    QString ask(const QString&) override { return {}; }
-};
-struct NoFiles : FileDialog {
-    void showOpen() override {}
-    void showSave() override {}
-};
-struct NoClipboard : Clipboard {
-    void clear() override {}
-    void setText(const QString&) override {}
-};
-struct NoProgress : ProgressBar {
-    void setValue(double) override {}
-};
-struct FixedKind : KindSelector {
-    QString currentText() const override { return text; }
-    QString text = QStringLiteral("Decimal To Hexadecimal");
-};
-
 void conversionRun(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    ListView numbers;
-    numbers.addColumn("Number(s)");
     std::mt19937_64 rng(7);
     std::vector<QString> texts;
     texts.reserve(static_cast<std::size_t>(count));
@@ -51,27 +24,14 @@ void conversionRun(benchmark::State& state) {
             s += QChar('0' + static_cast<int>(rng() % 10));
         texts.push_back(s);
     }
-    numbers.appendRows(texts);
-    texts.clear();
-    texts.shrink_to_fit();
-
-    NoPump pump;
-    NoMessages messages;
-    NoPrompt prompt;
-    NoProgress progress;
-    FixedKind kind;
-    PointerSetting pointer;
-    NoFiles files;
-    NoClipboard clipboard;
     for (auto _ : state) {
-        ListView results(true);
-        results.addColumn("Number(s)");
-        results.addColumn("Conversion");
-        results.addColumn("Result");
-        Form form{numbers, results,  kind,   progress, pointer,
-                  pump,    messages, prompt, files,    clipboard};
-        PushButton17_Click(form);
-        benchmark::DoNotOptimize(results.rowCount());
+        state.PauseTiming();
+        HeadlessForm headless; // the window's parts, without a window
+        headless.combo1.text = QStringLiteral("Decimal To Hexadecimal");
+        headless.listView1.appendRows(texts);
+        state.ResumeTiming();
+        PushButton17_Click(headless.form);
+        benchmark::DoNotOptimize(headless.listView2.rowCount());
     }
     state.counters["peak_MB"] = peakResidentMegabytes();
 }

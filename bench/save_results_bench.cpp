@@ -1,6 +1,7 @@
 // Rendering and saving 1,000,000 checked result rows in the file form, with
 // an event pump that does nothing. Reports time and the process's peak memory.
 #include "bench_support.h"
+#include "cli/headless_form.h"
 #include "output/save_results.h"
 
 #include <benchmark/benchmark.h>
@@ -10,10 +11,6 @@
 using namespace radixmill;
 
 namespace {
-
-struct NoPump : EventPump {
-    void processEvents() override {}
-};
 
 void saveResults(benchmark::State& state) {
     ListView results(true);
@@ -29,7 +26,7 @@ void saveResults(benchmark::State& state) {
         results.setChecked(row, true);
     }
     QTemporaryDir dir;
-    NoPump pump;
+    QuietPump pump;
     for (auto _ : state)
         SaveResultsTextFile(results, dir.filePath("results.txt"), pump);
     state.counters["peak_MB"] = peakResidentMegabytes();

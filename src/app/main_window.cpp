@@ -2,6 +2,7 @@
 
 #include "app/cursor_file.h"
 #include "app/number_list_setting.h"
+#include "app/placed_window.h"
 #include "app/program_icon.h"
 #include "app/skin.h"
 #include "input/file_exists.h"
@@ -40,24 +41,6 @@ QFont arialBold(double points) {
     font.setBold(true);
     return font;
 }
-
-// The window's outer frame, placed in twips.
-class PlacedWindow : public PlaceableWindow {
-  public:
-    PlacedWindow(QWidget& widget, Twips twips) : widget_(widget), twips_(twips) {}
-    double widthTwips() const override {
-        return twips_.fromPixels(widget_.frameGeometry().width());
-    }
-    double heightTwips() const override {
-        return twips_.fromPixels(widget_.frameGeometry().height());
-    }
-    void setLeftTwips(double left) override { widget_.move(twips_.toPixels(left), widget_.y()); }
-    void setTopTwips(double top) override { widget_.move(widget_.x(), twips_.toPixels(top)); }
-
-  private:
-    QWidget& widget_;
-    Twips twips_;
-};
 
 Twips screenTwips(const QWidget& widget) {
     const QScreen* screen = widget.screen();

@@ -1,5 +1,6 @@
 #include "app/splash_window.h"
 
+#include "app/placed_window.h"
 #include "core/pointer.h"
 #include "input/file_exists.h"
 
@@ -29,23 +30,6 @@ void EventLoopWaiter::waitSeconds(double seconds) {
 namespace {
 
 constexpr double CheckLeft = 120, CheckWidth = 4215, CheckHeight = 375;
-
-class PlacedWidget : public PlaceableWindow {
-  public:
-    PlacedWidget(QWidget& widget, Twips twips) : widget_(widget), twips_(twips) {}
-    double widthTwips() const override {
-        return twips_.fromPixels(widget_.frameGeometry().width());
-    }
-    double heightTwips() const override {
-        return twips_.fromPixels(widget_.frameGeometry().height());
-    }
-    void setLeftTwips(double left) override { widget_.move(twips_.toPixels(left), widget_.y()); }
-    void setTopTwips(double top) override { widget_.move(widget_.x(), twips_.toPixels(top)); }
-
-  private:
-    QWidget& widget_;
-    Twips twips_;
-};
 
 } // namespace
 
@@ -122,7 +106,7 @@ std::unique_ptr<SplashWindow> SplashShow(const SplashContext& context) {
     window->arrange(QPixmap::fromImage(picture), context.twips.fromPixels(picture.width()),
                     context.twips.fromPixels(picture.height()));
     window->show();
-    PlacedWidget placed(*window, context.twips);
+    PlacedWindow placed(*window, context.twips);
     CenterForm(placed, context.screenWidthTwips, context.screenHeightTwips);
     context.waiter.waitSeconds(4);
     window->hide();

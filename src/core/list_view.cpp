@@ -101,14 +101,18 @@ QString ListView::textOf(TextRef ref) const {
     return texts_->get(ref);
 }
 
-int ListView::appendRow(const QString& mainText) {
-    const int position = rowCount();
-    beginInsertRows({}, position, position);
+ListView::Row ListView::newRow(QStringView mainText) {
     Row row;
     for (auto& cell : row.cells)
         cell.chunk = TextStore::NoChunk;
     row.cells[0] = texts_->put(mainText);
-    rows_.push_back(row);
+    return row;
+}
+
+int ListView::appendRow(const QString& mainText) {
+    const int position = rowCount();
+    beginInsertRows({}, position, position);
+    rows_.push_back(newRow(mainText));
     endInsertRows();
     return position + 1;
 }
@@ -118,13 +122,8 @@ template <class Texts> void ListView::appendMainTexts(const Texts& texts) {
         return;
     const int first = rowCount();
     beginInsertRows({}, first, first + static_cast<int>(texts.size()) - 1);
-    for (const auto& text : texts) {
-        Row row;
-        for (auto& cell : row.cells)
-            cell.chunk = TextStore::NoChunk;
-        row.cells[0] = texts_->put(text);
-        rows_.push_back(row);
-    }
+    for (const auto& text : texts)
+        rows_.push_back(newRow(text));
     endInsertRows();
 }
 

@@ -80,6 +80,8 @@ class ListView : public QAbstractItemModel {
         bool checked = false;
     };
 
+    // A row with the main text stored and every sub-text empty.
+    Row newRow(QStringView mainText);
     void requireRow(int row) const;
     void requireSubItem(int n) const;
     QString textOf(TextRef ref) const;
