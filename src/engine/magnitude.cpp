@@ -217,11 +217,12 @@ inline Limb divide2by1(Limb u1, Limb u0, const Divisor& div, Limb& remainder) {
     Limb q1 = static_cast<Limb>(q >> 64) + 1;
     Limb q0 = static_cast<Limb>(q);
     Limb r = u0 - q1 * div.d;
-    if (r > q0) {
-        --q1;
-        r += div.d;
-    }
-    if (r >= div.d) {
+    // The first correction goes either way about half the time: done with
+    // masks, not a branch the processor would guess wrong. The second is rare.
+    const Limb mask = static_cast<Limb>(0) - static_cast<Limb>(r > q0);
+    q1 += mask;
+    r += mask & div.d;
+    if (__builtin_expect(r >= div.d, 0)) {
         ++q1;
         r -= div.d;
     }
@@ -416,10 +417,10 @@ template <class Base> std::u16string writeByDivision(const Magnitude& value, Bas
     std::size_t chunkCount = 0;
     // The power exceeds 2^64 / 36 > 2^58, so each division takes out at least
     // 58 bits and size * 64 / 58 + 1 < size + size / 8 + 2 chunks suffice
-    // (plus up to seven zero chunks where eight passes run at once past the top).
+    // (plus up to three zero chunks where four passes run at once past the top).
     std::size_t n = size;
     if (div.shift == 0) {
-        constexpr unsigned Passes = 8;
+        constexpr unsigned Passes = 4;
         while (n >= Passes) {
             dividePassesInPlace<Passes>(work, n, div, chunks + chunkCount);
             chunkCount += Passes;
