@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
-  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
   # The spreadsheet export drives LibreOffice Calc through UNO. Both come in

@@ -8,6 +8,7 @@
 #include "run/conversion_run.h"
 
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <cstdio>
 #include <map>

@@ -143,7 +143,7 @@ TEST_F(CalcExportTest, WritesTheTableIntoANewWorkbook) {
     EXPECT_EQ(openSheets().size(), 2u) << "each click makes a workbook of its own";
 }
 
-TEST_F(CalcExportTest, AThousandRowsGoInQuickly) {
+TEST_F(CalcExportTest, AThousandRowsArriveWhole) {
     for (int i = 0; i < 1000; ++i) {
         const int row = f.listView2.appendRow(QString::number(i));
         f.listView2.setSubText(row, 1, "Decimal To Hexadecimal");
