@@ -259,6 +259,8 @@ void dividePassesInPlace(Limb* limbs, std::size_t n, const Divisor& div, Limb* r
     Limb r[Passes] = {};
     for (std::size_t i = n; i-- > 0;) {
         Limb x = limbs[i];
+        // Unrolled, so each pass keeps its remainder in a register.
+#pragma GCC unroll 16
         for (unsigned p = 0; p < Passes; ++p)
             x = divide2by1(r[p], x, div, r[p]);
         limbs[i] = x;
