@@ -134,39 +134,50 @@ template <class Base> Limb readChunk(const char16_t* p, std::size_t count, Base 
 // the arithmetic.
 bool packBinary(std::u16string_view text, Magnitude& out) {
     const std::size_t n = text.size();
-    const char16_t* const end = text.data() + n;
+    const char16_t* const chars = text.data();
     Limb* limbs = out.zeroed((n + 63) / 64);
-    std::size_t done = 0; // characters taken from the end, always a multiple of 16 below
+    // Front to back, the way memory is best read: first the odd leading
+    // digits, then groups of sixteen whose lowest bit falls on a multiple of 16.
+    const std::size_t lead = n % 16;
+    for (std::size_t i = 0; i < lead; ++i) {
+        const char16_t c = chars[i];
+        if (c != u'0' && c != u'1')
+            return false;
+        const std::size_t bit = n - 1 - i;
+        limbs[bit / 64] |= Limb{static_cast<Limb>(c - u'0')} << (bit % 64);
+    }
+    for (std::size_t at = lead; at < n; at += 16) {
+        Limb bits = 0;
 #if defined(__SSE2__)
-    static constexpr auto reversed = [] {
-        std::array<std::uint8_t, 256> t{};
-        for (unsigned i = 0; i < 256; ++i)
-            for (unsigned b = 0; b < 8; ++b)
-                if (i & (1u << b))
-                    t[i] |= static_cast<std::uint8_t>(0x80u >> b);
-        return t;
-    }();
-    const __m128i zeros = _mm_set1_epi16(u'0'), ones = _mm_set1_epi16(u'1');
-    for (; done + 16 <= n; done += 16) {
-        const char16_t* p = end - done - 16;
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+        static constexpr auto reversed = [] {
+            std::array<std::uint8_t, 256> t{};
+            for (unsigned i = 0; i < 256; ++i)
+                for (unsigned b = 0; b < 8; ++b)
+                    if (i & (1u << b))
+                        t[i] |= static_cast<std::uint8_t>(0x80u >> b);
+            return t;
+        }();
+        const __m128i zeros = _mm_set1_epi16(u'0'), ones = _mm_set1_epi16(u'1');
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at + 8));
         const __m128i aOne = _mm_cmpeq_epi16(a, ones), bOne = _mm_cmpeq_epi16(b, ones);
         const __m128i valid = _mm_packs_epi16(_mm_or_si128(aOne, _mm_cmpeq_epi16(a, zeros)),
                                               _mm_or_si128(bOne, _mm_cmpeq_epi16(b, zeros)));
         if (_mm_movemask_epi8(valid) != 0xFFFF)
             return false;
-        // Bit i of the mask is character i, the most significant first.
+        // Bit j of the mask is character j, the most significant first.
         const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(aOne, bOne)));
-        const Limb bits = (Limb{reversed[mask & 0xFF]} << 8) | reversed[mask >> 8];
-        limbs[done / 64] |= bits << (done % 64);
-    }
+        bits = (Limb{reversed[mask & 0xFF]} << 8) | reversed[mask >> 8];
+#else
+        for (std::size_t j = 0; j < 16; ++j) {
+            const char16_t c = chars[at + j];
+            if (c != u'0' && c != u'1')
+                return false;
+            bits = (bits << 1) | static_cast<Limb>(c - u'0');
+        }
 #endif
-    for (; done < n; ++done) {
-        const char16_t c = end[-1 - static_cast<std::ptrdiff_t>(done)];
-        if (c != u'0' && c != u'1')
-            return false;
-        limbs[done / 64] |= Limb{static_cast<Limb>(c - u'0')} << (done % 64);
+        const std::size_t bit = n - at - 16;
+        limbs[bit / 64] |= bits << (bit % 64);
     }
     out.trim();
     return true;
