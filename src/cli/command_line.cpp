@@ -8,9 +8,9 @@
 #include "run/conversion_run.h"
 
 #include <cerrno>
-#include <cstring>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <QFile>
@@ -209,7 +209,7 @@ int convert(const ConvertOptions& options) {
                 LoadListFile(headless.listView1, input, headless.events, headless.messages);
             }
         } catch (const std::exception& error) {
-            printError(name + QStringLiteral(": ") + QString::fromLocal8Bit(error.what()));
+            printError(name + QStringLiteral(": ") + QString::fromUtf8(error.what()));
             status = 1;
         }
         sources.push_back({name, first, headless.listView1.rowCount() - first + 1});
@@ -227,10 +227,10 @@ int convert(const ConvertOptions& options) {
     for (const auto& [row, description] : failures) {
         for (const Source& source : sources)
             if (row >= source.first && row < source.first + source.count)
-                printError(QStringLiteral("%1:%2: %3")
-                               .arg(source.name)
-                               .arg(row - source.first + 1)
-                               .arg(description));
+                // One call, so a "%" in a file name is never taken for a marker.
+                printError(
+                    QStringLiteral("%1:%2: %3")
+                        .arg(source.name, QString::number(row - source.first + 1), description));
         status = 1;
     }
 
@@ -254,7 +254,7 @@ int convert(const ConvertOptions& options) {
         }
     } catch (const std::exception& error) {
         printError((options.output ? *options.output + QStringLiteral(": ") : QString()) +
-                   QString::fromLocal8Bit(error.what()));
+                   QString::fromUtf8(error.what()));
         return 1;
     }
     return status;

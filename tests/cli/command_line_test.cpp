@@ -87,14 +87,14 @@ TEST_F(CommandLineTest, AMissingFileIsReportedAndTheOthersStillRead) {
 TEST_F(CommandLineTest, AFailedNumberKeepsItsRowAndNamesItsLine) {
     const QByteArray nines(400, '9');
     const Outcome r = run({"convert", "--kind", "Decimal To Octal", "--form", "clipboard",
-                           file("a.txt", "1\r\n"), file("n.txt", "8\r\n" + nines + "\r\n9\r\n")});
+                           file("a.txt", "1\r\n"), file("n%2.txt", "8\r\n" + nines + "\r\n9\r\n")});
     EXPECT_EQ(r.status, 1);
     const QList<QByteArray> lines = r.out.split('\n');
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines[1].simplified(), "8 Decimal To Octal 10");
     EXPECT_EQ(lines[2], nines + "\tDecimal To Octal\t\r") << "the row stays, its result empty";
     EXPECT_EQ(lines[3].simplified(), "9 Decimal To Octal 11");
-    EXPECT_TRUE(r.err.contains("n.txt:2: Overflow")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("n%2.txt:2: Overflow")) << r.err.toStdString();
     EXPECT_EQ(r.err.count('\n'), 1) << "one line per failed number";
 }
 
