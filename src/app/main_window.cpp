@@ -232,9 +232,8 @@ void MainWindow::load() {
 }
 
 void MainWindow::saveNumberList() {
-    if (saved_)
-        return;
-    saved_ = true;
+    // Saved at every request: a logout that was cancelled is followed by
+    // more editing, and the close after it must keep that too.
     WriteSetting(services_.settings, ZipCodesKey, NumberListValue(listView1_));
     QCoreApplication::processEvents();
 }

@@ -85,7 +85,6 @@ class MainWindow : public QWidget {
     Form form_;
     std::optional<QCursor> handCursor_;
     std::unique_ptr<SplashWindow> splash_;
-    bool saved_ = false;
 };
 
 } // namespace radixmill
