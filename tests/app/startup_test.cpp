@@ -1,6 +1,7 @@
 #include "app/cursor_file.h"
 #include "app/skin.h"
 #include "support/doubles.h"
+#include "support/files.h"
 #include "window_fixture.h"
 
 #include <QBuffer>
@@ -15,16 +16,11 @@
 #include <QTreeView>
 
 using namespace radixmill;
+using radixmill::testing::contentOf;
 using radixmill::testing::WindowTest;
+using radixmill::testing::writeFile;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 
 // A 32 x 32, 32-bit cursor file with the given hot spot.
 QByteArray cursorFile(int hotX, int hotY) {

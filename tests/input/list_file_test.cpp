@@ -2,6 +2,7 @@
 #include "input/list_file.h"
 #include "input/load_list_files.h"
 #include "support/doubles.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -9,7 +10,9 @@
 #include <QTemporaryDir>
 
 using namespace radixmill;
+using radixmill::testing::contentOf;
 using radixmill::testing::FakeForm;
+using radixmill::testing::writeFile;
 
 namespace {
 
@@ -29,12 +32,6 @@ std::vector<QString> entries(const ListView& list) {
     for (int i = 1; i <= list.rowCount(); ++i)
         out.push_back(list.mainText(i));
     return out;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "output/copy_results.h"
 #include "output/save_results.h"
 #include "support/doubles.h"
+#include "support/files.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -12,20 +13,11 @@
 #include <sys/resource.h>
 
 using namespace radixmill;
+using radixmill::testing::contentOf;
 using radixmill::testing::FakeForm;
+using radixmill::testing::writeFile;
 
 namespace {
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 class OutputTest : public ::testing::Test {
   protected:
