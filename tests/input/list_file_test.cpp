@@ -11,6 +11,7 @@
 
 using namespace radixmill;
 using radixmill::testing::contentOf;
+using radixmill::testing::entries;
 using radixmill::testing::FakeForm;
 using radixmill::testing::writeFile;
 
@@ -24,13 +25,6 @@ std::vector<QString> split(const QString& text, int* lineFeeds = nullptr) {
             if (lineFeeds)
                 ++*lineFeeds;
         });
-    return out;
-}
-
-std::vector<QString> entries(const ListView& list) {
-    std::vector<QString> out;
-    for (int i = 1; i <= list.rowCount(); ++i)
-        out.push_back(list.mainText(i));
     return out;
 }
 

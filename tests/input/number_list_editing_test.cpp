@@ -4,16 +4,8 @@
 #include <gtest/gtest.h>
 
 using namespace radixmill;
+using radixmill::testing::entries;
 using radixmill::testing::FakeForm;
-
-namespace {
-std::vector<QString> entries(const ListView& list) {
-    std::vector<QString> out;
-    for (int i = 1; i <= list.rowCount(); ++i)
-        out.push_back(list.mainText(i));
-    return out;
-}
-} // namespace
 
 TEST(AddNumber, AppendsTheAnswerUnchanged) {
     const struct {

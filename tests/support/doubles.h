@@ -129,6 +129,14 @@ class RecordingPointer : public PointerSetting {
     std::vector<PointerShape> history;
 };
 
+// The main texts of a list, first to last.
+inline std::vector<QString> entries(const ListView& list) {
+    std::vector<QString> out;
+    for (int i = 1; i <= list.rowCount(); ++i)
+        out.push_back(list.mainText(i));
+    return out;
+}
+
 // The main window's parts as doubles, with both lists laid out as at start-up.
 struct FakeForm {
     FakeForm() : listView2(true) {
