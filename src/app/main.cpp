@@ -16,8 +16,9 @@ int main(int argc, char** argv) {
     using namespace radixmill;
     if (argc > 1) {
         // A command: no window, no display needed.
+        const StandardStreams streams = HoldStandardStreams(); // before any file opens
         QCoreApplication app(argc, argv);
-        return RunCommandLine(QCoreApplication::arguments().mid(1));
+        return RunCommandLine(QCoreApplication::arguments().mid(1), streams);
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Radixmill"));

@@ -1,22 +1,12 @@
 #include "cli/command_line.h"
 
-#include "cli/headless_form.h"
-#include "input/list_file.h"
-#include "output/results_text.h"
-#include "output/save_results.h"
+#include "cli/convert_command.h"
 #include "run/conversion_kinds.h"
-#include "run/conversion_run.h"
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <map>
 #include <optional>
-#include <QFile>
-#include <QStringEncoder>
-#include <string>
-#include <vector>
+#include <QCommandLineParser>
 
 namespace radixmill {
 
@@ -25,65 +15,50 @@ namespace {
 const char* const Usage = R"(Usage:
   radixmill                          open the window
   radixmill convert [OPTIONS] [FILE...]
+                                     convert the numbers of list files
   radixmill kinds                    list the twelve conversion kinds
   radixmill --help | --version
 
-convert reads every line of each FILE (standard input when there is none, or
-for "-") as one number, converts it, and prints the results table.
+See 'radixmill convert --help' for the options of convert, and the manual
+page radixmill(1).
+)";
 
-Options:
-  --kind TEXT             one of the twelve kinds (default "Decimal To Hexadecimal")
-  --from BASE --to BASE   any two bases from 2 to 36 instead of a kind
-  --form file|clipboard   "file": padded columns with a header line, as saved
-                          from the window (default); "clipboard": as copied
-  -o, --output PATH       write to PATH instead of standard output; an existing
-                          file is replaced only once the new one is complete
+const char* const ConvertDetails = R"text(
+Forms:
+  file       a header line, then one row per number: the columns
+             "Number(s)", "Conversion" and "Result", each padded with
+             spaces to its widest cell and followed by a TAB; lines end in
+             CR LF (the window's "Save Results As Text File")
+  clipboard  the same rows without the header, the last column neither
+             padded nor followed by a TAB (the window's "Copy Results To
+             Clipboard")
+  results    each result alone on a line, lines end in LF
+
+Lines end at LF, CR LF or CR; the line end after the last line closes it.
+An empty line is an empty entry and converts to 0. A number that cannot be
+converted keeps its row with an empty result and is named on standard error
+as FILE:LINE: reason.
+
+Exit status: 0 when every number converted, 1 when any failed or an input
+or the output could not be read or written, 2 for a usage error. When the
+reader of standard output goes away, convert stops at once and ends as if
+killed by SIGPIPE.
 
 Examples:
   radixmill convert numbers.txt
-  printf '255\n8000\n' | radixmill convert --kind "Decimal To Binary"
+  seq 100 | radixmill convert --kind "Decimal To Binary" --form results
   radixmill convert --from 3 --to 7 --form clipboard a.txt b.txt -o out.txt
-
-Exit status: 0 when every number converted, 1 when any failed or a file
-could not be read or written, 2 for a usage error.
-)";
+)text";
 
 void printError(const QString& text) {
     std::fprintf(stderr, "radixmill: %s\n", text.toLocal8Bit().constData());
 }
 
-int usageError(const QString& problem) {
+int usageError(const QString& problem, const char* helpCommand = "radixmill --help") {
     printError(problem);
-    std::fputs("Try 'radixmill --help' for more.\n", stderr);
+    std::fprintf(stderr, "Try '%s' for more.\n", helpCommand);
     return 2;
 }
-
-// Writes bytes to standard output; false when they did not all go.
-bool writeOut(const QByteArray& bytes) {
-    if (bytes.isEmpty())
-        return true;
-    const auto size = static_cast<std::size_t>(bytes.size());
-    return std::fwrite(bytes.constData(), 1, size, stdout) == size;
-}
-
-// Writes text in the system's encoding, a slice at a time.
-bool writeOut(const QString& text) {
-    QStringEncoder encode(QStringConverter::System);
-    constexpr qsizetype Slice = 1 << 20;
-    for (qsizetype at = 0; at < text.size(); at += Slice)
-        if (!writeOut(QByteArray(
-                encode(QStringView(text).sliced(at, std::min(Slice, text.size() - at))))))
-            return false;
-    return true;
-}
-
-struct ConvertOptions {
-    std::optional<QString> kind;
-    std::optional<int> from, to;
-    ResultsForm form = ResultsForm::File;
-    std::optional<QString> output;
-    QStringList inputs;
-};
 
 std::optional<int> baseArgument(const QString& text) {
     bool ok = false;
@@ -93,168 +68,124 @@ std::optional<int> baseArgument(const QString& text) {
     return base;
 }
 
-// Parses the options of "convert"; on a usage error returns the message.
-std::optional<QString> parseConvert(const QStringList& args, ConvertOptions& options) {
-    bool optionsEnded = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        QString arg = args[i];
-        if (optionsEnded || arg == QLatin1String("-") || !arg.startsWith(QLatin1Char('-'))) {
-            options.inputs << arg;
-            continue;
-        }
-        if (arg == QLatin1String("--")) {
-            optionsEnded = true;
-            continue;
-        }
-        QString value;
-        bool inlineValue = false;
-        if (const qsizetype eq = arg.indexOf(QLatin1Char('='));
-            arg.startsWith(QLatin1String("--")) && eq > 0) {
-            value = arg.mid(eq + 1);
-            arg.truncate(eq);
-            inlineValue = true;
-        }
-        const bool takesValue = arg == QLatin1String("--kind") || arg == QLatin1String("--from") ||
-                                arg == QLatin1String("--to") || arg == QLatin1String("--form") ||
-                                arg == QLatin1String("--output") || arg == QLatin1String("-o");
-        if (!takesValue)
-            return QStringLiteral("unknown option '%1'").arg(arg);
-        if (!inlineValue) {
-            if (i + 1 >= args.size())
-                return QStringLiteral("option '%1' needs a value").arg(arg);
-            value = args[++i];
-        }
-        if (arg == QLatin1String("--kind")) {
-            options.kind = value;
-        } else if (arg == QLatin1String("--from") || arg == QLatin1String("--to")) {
+struct ConvertParser {
+    ConvertParser() {
+        parser.addOptions({
+            {QStringLiteral("kind"),
+             QStringLiteral("One of the twelve kinds (see 'radixmill kinds'); the default is "
+                            "\"Decimal To Hexadecimal\"."),
+             QStringLiteral("TEXT")},
+            {QStringLiteral("from"),
+             QStringLiteral("Any source base from 2 to 36, with --to, instead of a kind."),
+             QStringLiteral("BASE")},
+            {QStringLiteral("to"), QStringLiteral("Any target base from 2 to 36, with --from."),
+             QStringLiteral("BASE")},
+            {QStringLiteral("form"),
+             QStringLiteral("file (the default), clipboard or results; see Forms below."),
+             QStringLiteral("FORM")},
+            {{QStringLiteral("o"), QStringLiteral("output")},
+             QStringLiteral("Write to PATH instead of standard output (\"-\"). A regular file is "
+                            "replaced only once the new one is complete; a device or a pipe is "
+                            "written into."),
+             QStringLiteral("PATH")},
+            {{QStringLiteral("q"), QStringLiteral("quiet")},
+             QStringLiteral("No progress line on a terminal.")},
+            {{QStringLiteral("h"), QStringLiteral("help")},
+             QStringLiteral("Show this help and stop.")},
+        });
+        parser.addPositionalArgument(
+            QStringLiteral("FILE"),
+            QStringLiteral("A number list, one number per line; \"-\" or none: standard input."),
+            QStringLiteral("[FILE...]"));
+    }
+
+    QString help() const {
+        // The toolkit's option list under this command's own usage line.
+        QString text = parser.helpText();
+        text = text.mid(text.indexOf(QLatin1Char('\n')) + 1).trimmed();
+        return QStringLiteral("Usage: radixmill convert [OPTIONS] [FILE...]\n\n"
+                              "Reads every line of each FILE as one number, converts it as the "
+                              "window's\n\"Start Converting\" does, and writes one row per "
+                              "number.\n\n") +
+               text + QLatin1Char('\n') + QString::fromUtf8(ConvertDetails);
+    }
+
+    QCommandLineParser parser;
+};
+
+// Reads the options of "convert"; on a usage error returns the message.
+std::optional<QString> readConvertOptions(const QCommandLineParser& parser,
+                                          ConvertOptions& options) {
+    const bool kind = parser.isSet(QStringLiteral("kind"));
+    const bool from = parser.isSet(QStringLiteral("from")), to = parser.isSet(QStringLiteral("to"));
+    if (kind && (from || to))
+        return QStringLiteral("use either --kind or --from and --to");
+    if (from != to)
+        return QStringLiteral("--from and --to go together");
+    if (kind) {
+        options.kindText = parser.value(QStringLiteral("kind"));
+        const ConversionKind* match = nullptr;
+        for (const ConversionKind& known : ConversionKinds)
+            if (textOf(known) == options.kindText)
+                match = &known;
+        if (!match)
+            return QStringLiteral("'%1' is not a conversion kind (see 'radixmill kinds')")
+                .arg(options.kindText);
+        options.sourceBase = match->sourceBase;
+        options.targetBase = match->targetBase;
+    }
+    if (from) {
+        for (const char* name : {"from", "to"}) {
+            const QString value = parser.value(QString::fromLatin1(name));
             const auto base = baseArgument(value);
             if (!base)
                 return QStringLiteral("'%1' is not a base from 2 to 36").arg(value);
-            (arg == QLatin1String("--from") ? options.from : options.to) = *base;
-        } else if (arg == QLatin1String("--form")) {
-            if (value == QLatin1String("file"))
-                options.form = ResultsForm::File;
-            else if (value == QLatin1String("clipboard"))
-                options.form = ResultsForm::Clipboard;
-            else
-                return QStringLiteral("--form takes 'file' or 'clipboard', not '%1'").arg(value);
-        } else {
-            options.output = value;
+            (*name == 'f' ? options.sourceBase : options.targetBase) = *base;
         }
+        // A pair of the twelve kinds keeps its name.
+        options.kindText =
+            QStringLiteral("Base %1 To Base %2").arg(options.sourceBase).arg(options.targetBase);
+        for (const ConversionKind& known : ConversionKinds)
+            if (known.sourceBase == options.sourceBase && known.targetBase == options.targetBase)
+                options.kindText = textOf(known);
     }
-    if (options.kind && (options.from || options.to))
-        return QStringLiteral("use either --kind or --from and --to");
-    if (options.from.has_value() != options.to.has_value())
-        return QStringLiteral("--from and --to go together");
-    if (options.kind) {
-        bool known = false;
-        for (const ConversionKind& kind : ConversionKinds)
-            known = known || textOf(kind) == *options.kind;
-        if (!known)
-            return QStringLiteral("'%1' is not a conversion kind (see 'radixmill kinds')")
-                .arg(*options.kind);
+    if (parser.isSet(QStringLiteral("form"))) {
+        const QString form = parser.value(QStringLiteral("form"));
+        if (form == QLatin1String("file"))
+            options.form = OutputForm::File;
+        else if (form == QLatin1String("clipboard"))
+            options.form = OutputForm::Clipboard;
+        else if (form == QLatin1String("results"))
+            options.form = OutputForm::Results;
+        else
+            return QStringLiteral("--form takes 'file', 'clipboard' or 'results', not '%1'")
+                .arg(form);
     }
-    if (options.inputs.isEmpty())
-        options.inputs << QStringLiteral("-");
+    options.output = parser.value(QStringLiteral("output"));
+    options.quiet = parser.isSet(QStringLiteral("quiet"));
+    if (!parser.positionalArguments().isEmpty())
+        options.inputs = parser.positionalArguments();
     return std::nullopt;
 }
 
-// Where each entry of the number list came from.
-struct Source {
-    QString name;
-    int first, count;
-};
-
-int convert(const ConvertOptions& options) {
-    HeadlessForm headless;
-    int status = 0;
-
-    // The kinds the run knows: the twelve, or the one pair asked for.
-    std::vector<ConversionKind> kinds(ConversionKinds.begin(), ConversionKinds.end());
-    std::u16string customText;
-    headless.combo1.text = options.kind.value_or(QStringLiteral("Decimal To Hexadecimal"));
-    if (options.from) {
-        const ConversionKind* match = nullptr;
-        for (const ConversionKind& kind : ConversionKinds)
-            if (kind.sourceBase == *options.from && kind.targetBase == *options.to)
-                match = &kind;
-        if (match) {
-            headless.combo1.text = textOf(*match);
-        } else {
-            customText = QStringLiteral("Base %1 To Base %2")
-                             .arg(*options.from)
-                             .arg(*options.to)
-                             .toStdU16String();
-            kinds = {{customText, 108, *options.from, 110, *options.to, 112}};
-            headless.combo1.text = QString::fromStdU16String(customText);
-        }
+int convertCommand(const QStringList& arguments, const StandardStreams& streams) {
+    ConvertParser convert;
+    // The parser expects the program's name first.
+    if (!convert.parser.parse(QStringList{QStringLiteral("radixmill")} + arguments))
+        return usageError(convert.parser.errorText(), "radixmill convert --help");
+    if (convert.parser.isSet(QStringLiteral("help"))) {
+        std::fputs(convert.help().toLocal8Bit().constData(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
     }
-
-    // The number list, file after file, read as "Load Numbers From File" does.
-    std::vector<Source> sources;
-    for (const QString& input : options.inputs) {
-        const int first = headless.listView1.rowCount() + 1;
-        const QString name = input == QLatin1String("-") ? QStringLiteral("<stdin>") : input;
-        headless.messages.onMessage = [&](const QString& text) {
-            printError(name + QStringLiteral(": ") + text);
-            status = 1;
-        };
-        try {
-            if (input == QLatin1String("-")) {
-                QFile in;
-                if (!in.open(stdin, QIODevice::ReadOnly))
-                    throw std::runtime_error("standard input cannot be read");
-                AppendListText(headless.listView1, in.readAll(), headless.events);
-            } else {
-                LoadListFile(headless.listView1, input, headless.events, headless.messages);
-            }
-        } catch (const std::exception& error) {
-            printError(name + QStringLiteral(": ") + QString::fromUtf8(error.what()));
-            status = 1;
-        }
-        sources.push_back({name, first, headless.listView1.rowCount() - first + 1});
-    }
-
-    // The run; a failing number is reported once, with the first reason.
-    std::map<int, QString> failures;
-    headless.messages.onMessage = {};
-    headless.messages.onErrorReport = [&](int label, const QString& description) {
-        // Steps up to 186 come before the number's row is appended.
-        const int row = headless.listView2.rowCount() + (label <= 186 ? 1 : 0);
-        failures.emplace(row, description);
-    };
-    ConvertNumberList(headless.form, kinds);
-    for (const auto& [row, description] : failures) {
-        for (const Source& source : sources)
-            if (row >= source.first && row < source.first + source.count)
-                // One call, so a "%" in a file name is never taken for a marker.
-                printError(
-                    QStringLiteral("%1:%2: %3")
-                        .arg(source.name, QString::number(row - source.first + 1), description));
-        status = 1;
-    }
-
-    // The number list has served; its room goes to the text. Every row of
-    // the results counts as ticked.
-    headless.listView1.clearRows();
-    for (int r = 1; r <= headless.listView2.rowCount(); ++r)
-        headless.listView2.setChecked(r, true);
-    try {
-        const QString text = RenderResults(headless.listView2, options.form, headless.events);
-        if (options.output) {
-            WriteTextFile(*options.output, text);
-        } else {
-            if (!writeOut(text) || std::fflush(stdout) != 0) {
-                if (errno != EPIPE) {
-                    printError(QStringLiteral("standard output: ") +
-                               QString::fromLocal8Bit(std::strerror(errno)));
-                    return 1;
-                }
-            }
-        }
-    } catch (const std::exception& error) {
-        printError((options.output ? *options.output + QStringLiteral(": ") : QString()) +
-                   QString::fromUtf8(error.what()));
+    ConvertOptions options;
+    if (const auto problem = readConvertOptions(convert.parser, options))
+        return usageError(*problem, "radixmill convert --help");
+    const int status = RunConvert(options, streams);
+    if (status == BrokenPipeStatus) {
+        // End as a filter ends when its reader goes: by the signal itself.
+        std::fflush(stderr);
+        std::signal(SIGPIPE, SIG_DFL);
+        std::raise(SIGPIPE);
         return 1;
     }
     return status;
@@ -262,7 +193,7 @@ int convert(const ConvertOptions& options) {
 
 } // namespace
 
-int RunCommandLine(const QStringList& arguments) {
+int RunCommandLine(const QStringList& arguments, const StandardStreams& streams) {
     std::signal(SIGPIPE, SIG_IGN); // a closed pipe shows up as a write error
     const QString command = arguments.value(0);
     if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
@@ -277,18 +208,12 @@ int RunCommandLine(const QStringList& arguments) {
     if (command == QLatin1String("kinds")) {
         if (arguments.size() > 1)
             return usageError(QStringLiteral("'kinds' takes no arguments"));
-        QByteArray list;
         for (const ConversionKind& kind : ConversionKinds)
-            list += textOf(kind).toUtf8() + '\n';
-        writeOut(list);
-        return 0;
+            std::printf("%s\n", textOf(kind).toUtf8().constData());
+        return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    if (command == QLatin1String("convert")) {
-        ConvertOptions options;
-        if (const auto problem = parseConvert(arguments.mid(1), options))
-            return usageError(*problem);
-        return convert(options);
-    }
+    if (command == QLatin1String("convert"))
+        return convertCommand(arguments.mid(1), streams);
     return usageError(QStringLiteral("unknown command '%1'").arg(command));
 }
 

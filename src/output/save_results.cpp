@@ -1,19 +1,12 @@
 #include "output/save_results.h"
 
 #include "core/error_report.h"
+#include "output/output_file.h"
 #include "output/results_text.h"
 
-#include <QSaveFile>
 #include <QStringEncoder>
-#include <stdexcept>
 
 namespace radixmill {
-
-namespace {
-[[noreturn]] void fail(const QSaveFile& file) {
-    throw std::runtime_error(file.errorString().toStdString());
-}
-} // namespace
 
 void SaveResultsTextFile(const ListView& list, const QString& path, EventPump& events,
                          std::chrono::milliseconds pumpEvery) {
@@ -21,20 +14,16 @@ void SaveResultsTextFile(const ListView& list, const QString& path, EventPump& e
 }
 
 void WriteTextFile(const QString& path, const QString& text) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        fail(file);
+    OutputFile file(path);
     // Encoded a slice at a time so the bytes never need a second full copy.
     QStringEncoder encode(QStringConverter::System);
     constexpr qsizetype Slice = 1 << 20;
     for (qsizetype at = 0; at < text.size(); at += Slice) {
         const QByteArray bytes =
             encode(QStringView(text).sliced(at, std::min(Slice, text.size() - at)));
-        if (file.write(bytes) != bytes.size())
-            fail(file);
+        file.write(bytes);
     }
-    if (!file.commit())
-        fail(file);
+    file.commit();
 }
 
 void PushButton4_Click(Form& form) {

@@ -11,12 +11,13 @@ namespace radixmill {
 inline const QString ResultsFileFilter =
     QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*|");
 
-// Renders first, then writes. The file is replaced only once the new text
-// is completely written: a failure leaves an existing file as it was.
-// Writes text in the system's 8-bit encoding (no byte-order mark), replacing
-// the file only once everything is written; throws with the reason.
+// Writes text in the system's 8-bit encoding (no byte-order mark) through
+// OutputFile: a regular file is replaced only once everything is written,
+// a device or a pipe is written into; throws with the reason.
 void WriteTextFile(const QString& path, const QString& text);
 
+// Renders first, then writes: an overflow while rendering leaves the file
+// untouched.
 void SaveResultsTextFile(const ListView& list, const QString& path, EventPump& events,
                          std::chrono::milliseconds pumpEvery = std::chrono::milliseconds(25));
 

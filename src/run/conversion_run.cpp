@@ -1,12 +1,11 @@
 #include "run/conversion_run.h"
 
 #include "core/error_report.h"
-#include "engine/conversion.h"
-#include "engine/digits.h"
 #include "engine/errors.h"
 #include "run/conversion_kinds.h"
+#include "run/entry_conversion.h"
 
-#include <algorithm>
+#include <exception>
 #include <string>
 
 namespace radixmill {
@@ -20,9 +19,14 @@ class UnknownKindError : public std::runtime_error {
         : std::runtime_error("\"" + text.toStdString() + "\" is not a conversion kind") {}
 };
 
-// A base as the engine takes it: its whole value in decimal digits.
-std::u16string baseText(double base) {
-    return QString::number(base, 'f', 0).toStdU16String();
+// Why the conversion step cannot run: the selector names no kind. An error
+// while reading the selector stands in for it, reported at the same step.
+std::exception_ptr noKindError(const KindSelector& combo) {
+    try {
+        throw UnknownKindError(combo.currentText());
+    } catch (...) {
+        return std::current_exception();
+    }
 }
 
 } // namespace
@@ -32,7 +36,6 @@ void PushButton17_Click(Form& form) {
 }
 
 void ConvertNumberList(Form& form, std::span<const ConversionKind> kinds) {
-    using namespace engine::modNumberSystem;
     GuardedHandler guard(form.messages, QStringLiteral("PushButton17_Click"));
     int count = 0, row = 0;
     double sourceBase = 0, targetBase = 0;
@@ -60,19 +63,14 @@ void ConvertNumberList(Form& form, std::span<const ConversionKind> kinds) {
             }
         }
 
-        // Digits that do not fit the source base raise it; an empty text
-        // becomes "0" here.
-        if (guard.test(180, [&] { return sourceBase < MinimalBase(number); }))
-            guard.step(182, [&] { sourceBase = MinimalBase(number); });
-        guard.step(184, [&] { std::replace(number.begin(), number.end(), u' ', u'0'); });
-        // A number that fails leaves its Result cell empty, never the
-        // previous number's result.
-        guard.step(186, [&] {
-            result.clear();
-            if (!kindFound)
-                throw UnknownKindError(form.combo1.currentText());
-            result = ConvertNumber(number, baseText(sourceBase), baseText(targetBase));
-        });
+        // The entry's own rules (steps 180 to 186), reported like every
+        // other step of the run.
+        ConvertListEntry(
+            number, sourceBase, targetBase, result,
+            [&](int label, const std::exception_ptr& error) {
+                guard.step(label, [&] { std::rethrow_exception(error); });
+            },
+            kindFound ? nullptr : noKindError(form.combo1));
         guard.step(188, [&] { row = form.listView2.appendRow(QString::fromStdU16String(number)); });
         guard.step(190, [&] { form.listView2.setSubText(row, 1, form.combo1.currentText()); });
         guard.step(192,

@@ -1,0 +1,294 @@
+#include "cli/convert_command.h"
+
+#include "cli/line_conversion.h"
+#include "cli/output_stream.h"
+#include "cli/progress_line.h"
+#include "input/line_reader.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace radixmill {
+
+namespace {
+
+constexpr std::size_t BlockSize = 1 << 20;
+
+// The widths the padded forms pad their columns to, in characters.
+struct Widths {
+    std::size_t number = 0, kind = 0, result = 0;
+};
+
+// What pass one learnt of an input that pass two reads again.
+struct Measured {
+    QString argument;
+    std::uint64_t lines = 0;
+    std::unique_ptr<Spool> spool; // set when the input cannot be read twice
+};
+
+// The output failed and was named: the job stops.
+struct OutputFailed {};
+
+class ConvertJob {
+  public:
+    ConvertJob(const ConvertOptions& options, const StandardStreams& streams)
+        : options_(options), streams_(streams), progress_(!options.quiet),
+          conversion_(options.sourceBase, options.targetBase),
+          kind_(options.kindText.toStdU16String()), block_(BlockSize) {}
+
+    int run() {
+        try {
+            if (options_.form == OutputForm::Results)
+                streamResults();
+            else
+                measureThenWrite();
+        } catch (const BrokenPipe&) {
+            progress_.clear();
+            return BrokenPipeStatus;
+        } catch (const OutputFailed&) {
+        }
+        progress_.clear();
+        return status_;
+    }
+
+  private:
+    void say(const QString& text) {
+        progress_.clear();
+        std::fprintf(stderr, "radixmill: %s\n", text.toLocal8Bit().constData());
+        status_ = 1;
+    }
+
+    static QString nameOf(const QString& argument) {
+        return argument == QLatin1String("-") ? QStringLiteral("<stdin>") : argument;
+    }
+
+    // Reads `in` line by line (at most `limit` lines) and hands each to
+    // `onLine`; copies every block into `copy` when given. A read error is
+    // named and ends this input; true when the input was read.
+    template <class OnLine>
+    bool eachLine(BlockSource& in, const QString& name, std::uint64_t limit, OnLine&& onLine,
+                  Spool* copy = nullptr) {
+        LineReader reader(MaxNumberBytes);
+        LineReader::Line line;
+        bool waited = false;
+        try {
+            for (;;) {
+                // A pipe or a terminal that hands over less than a block
+                // gets its rows at once, not when the buffer is full.
+                if (waited && output_)
+                    writing([&] { output_->flush(); });
+                const std::size_t got = in.read(block_.data(), block_.size());
+                waited = got < block_.size();
+                if (got == 0)
+                    reader.finish();
+                else
+                    reader.feed(std::string_view(block_.data(), got));
+                if (copy && got > 0)
+                    copy->append(block_.data(), got);
+                while (line.number < limit && reader.next(line)) {
+                    onLine(line);
+                    ++done_;
+                }
+                progress_.update(done_);
+                if (got == 0 || line.number >= limit)
+                    return true;
+            }
+        } catch (const BrokenPipe&) {
+            throw;
+        } catch (const std::exception& error) {
+            say(name + QStringLiteral(": ") + QString::fromLocal8Bit(error.what()));
+            return line.number > 0;
+        }
+    }
+
+    void convert(const LineReader::Line& line, const QString& name, bool report) {
+        conversion_.convert(line, row_);
+        if (report && !row_.failure.isEmpty())
+            // One argument, so a "%" in a file name is never taken for a marker.
+            say(QStringLiteral("%1:%2: %3").arg(name, QString::number(line.number), row_.failure));
+    }
+
+    std::unique_ptr<InputStream> open(const QString& argument) {
+        try {
+            return std::make_unique<InputStream>(argument, streams_);
+        } catch (const std::exception& error) {
+            say(nameOf(argument) + QStringLiteral(": ") + QString::fromLocal8Bit(error.what()));
+            return nullptr;
+        }
+    }
+
+    bool openOutput() {
+        try {
+            output_ = std::make_unique<OutputStream>(options_.output, streams_);
+            return true;
+        } catch (const std::exception& error) {
+            say(nameOfOutput() + QStringLiteral(": ") + QString::fromLocal8Bit(error.what()));
+            return false;
+        }
+    }
+
+    QString nameOfOutput() const {
+        return options_.output.isEmpty() || options_.output == QLatin1String("-")
+                   ? QStringLiteral("standard output")
+                   : options_.output;
+    }
+
+    // Runs `write`; a failure of the output is named and stops the job.
+    template <class Write> void writing(Write&& write) {
+        try {
+            write();
+        } catch (const BrokenPipe&) {
+            throw;
+        } catch (const std::exception& error) {
+            say(output_->name() + QStringLiteral(": ") + QString::fromLocal8Bit(error.what()));
+            throw OutputFailed();
+        }
+    }
+
+    void streamResults();
+    void measureThenWrite();
+    void measure(std::vector<Measured>& inputs, Widths& widths, bool& anyRead);
+    void writePadded(std::vector<Measured>& inputs, const Widths& widths);
+    void appendCell(std::u16string_view text, std::size_t width);
+    void appendPaddedRow(const Widths& widths);
+
+    const ConvertOptions& options_;
+    const StandardStreams& streams_;
+    ProgressLine progress_;
+    LineConversion conversion_;
+    TextEncoding encoding_;
+    std::u16string kind_;
+    std::vector<char> block_;
+    ConvertedLine row_;
+    std::unique_ptr<OutputStream> output_;
+    std::uint64_t done_ = 0;
+    int status_ = 0;
+};
+
+void ConvertJob::streamResults() {
+    if (!openOutput())
+        return;
+    progress_.stage(QStringLiteral("converted"));
+    bool anyRead = false;
+    for (const QString& argument : options_.inputs) {
+        const auto in = open(argument);
+        if (!in)
+            continue;
+        const QString name = nameOf(argument);
+        anyRead |= eachLine(*in, name, UINT64_MAX, [&](const LineReader::Line& line) {
+            convert(line, name, true);
+            std::string& out = output_->buffer();
+            encoding_.append(out, row_.result);
+            out += '\n';
+            writing([&] { output_->flushIfFull(); });
+        });
+    }
+    // Nothing is delivered when no input could be read at all.
+    if (anyRead)
+        writing([&] { output_->finish(); });
+}
+
+void ConvertJob::measureThenWrite() {
+    std::vector<Measured> inputs;
+    Widths widths;
+    bool anyRead = false;
+    progress_.stage(QStringLiteral("measured"));
+    measure(inputs, widths, anyRead);
+    if (!anyRead || !openOutput())
+        return;
+    progress_.stage(QStringLiteral("written"));
+    done_ = 0;
+    writePadded(inputs, widths);
+    writing([&] { output_->finish(); });
+}
+
+void ConvertJob::measure(std::vector<Measured>& inputs, Widths& widths, bool& anyRead) {
+    // The file form measures its header texts too; the clipboard form only
+    // the rows.
+    const bool file = options_.form == OutputForm::File;
+    widths.number = file ? QStringLiteral("Number(s)").size() : 0;
+    widths.kind =
+        std::max<std::size_t>(file ? QStringLiteral("Conversion").size() : 0, kind_.size());
+    widths.result = file ? QStringLiteral("Result").size() : 0;
+    for (const QString& argument : options_.inputs) {
+        const auto in = open(argument);
+        if (!in)
+            continue;
+        Measured measured{argument, 0, nullptr};
+        try {
+            if (!in->canReadAgain())
+                measured.spool = std::make_unique<Spool>();
+        } catch (const std::exception& error) {
+            say(QString::fromLocal8Bit(error.what()));
+            continue;
+        }
+        const QString name = nameOf(argument);
+        const bool read = eachLine(
+            *in, name, UINT64_MAX,
+            [&](const LineReader::Line& line) {
+                convert(line, name, true);
+                widths.number = std::max(widths.number, row_.number.size());
+                widths.result = std::max(widths.result, row_.result.size());
+                measured.lines = line.number;
+            },
+            measured.spool.get());
+        anyRead |= read;
+        if (read)
+            inputs.push_back(std::move(measured));
+    }
+}
+
+void ConvertJob::writePadded(std::vector<Measured>& inputs, const Widths& widths) {
+    if (options_.form == OutputForm::File) {
+        appendCell(u"Number(s)", widths.number);
+        appendCell(u"Conversion", widths.kind);
+        appendCell(u"Result", widths.result);
+        output_->buffer() += "\r\n";
+    }
+    for (Measured& measured : inputs) {
+        // Pass two reads no more lines than pass one measured.
+        std::unique_ptr<BlockSource> in;
+        if (measured.spool)
+            in = measured.spool->replay();
+        else if (!(in = open(measured.argument)))
+            continue;
+        const QString name = nameOf(measured.argument);
+        eachLine(*in, name, measured.lines, [&](const LineReader::Line& line) {
+            convert(line, name, false);
+            appendPaddedRow(widths);
+            writing([&] { output_->flushIfFull(); });
+        });
+    }
+}
+
+// A cell: the text, spaces up to the column's width, a TAB.
+void ConvertJob::appendCell(std::u16string_view text, std::size_t width) {
+    std::string& out = output_->buffer();
+    encoding_.append(out, text);
+    if (width > text.size())
+        out.append(width - text.size(), ' ');
+    out += '\t';
+}
+
+void ConvertJob::appendPaddedRow(const Widths& widths) {
+    appendCell(row_.number, widths.number);
+    appendCell(kind_, widths.kind);
+    if (options_.form == OutputForm::File) {
+        appendCell(row_.result, widths.result);
+    } else {
+        // The copied form drops the last cell's padding and TAB; a result
+        // never ends in a space, so nothing more goes.
+        encoding_.append(output_->buffer(), row_.result);
+    }
+    output_->buffer() += "\r\n";
+}
+
+} // namespace
+
+int RunConvert(const ConvertOptions& options, const StandardStreams& streams) {
+    return ConvertJob(options, streams).run();
+}
+
+} // namespace radixmill

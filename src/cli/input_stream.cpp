@@ -1,0 +1,120 @@
+#include "cli/input_stream.h"
+
+#include "input/file_exists.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <QDir>
+#include <QFile>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace radixmill {
+
+namespace {
+
+[[noreturn]] void failWith(int error) {
+    throw std::runtime_error(std::strerror(error));
+}
+
+// Reads a spool back from its start through its own descriptor.
+class SpoolReader : public BlockSource {
+  public:
+    explicit SpoolReader(int fd) : fd_(fd) {}
+    std::size_t read(char* into, std::size_t size) override {
+        const ssize_t got = ::pread(fd_, into, size, offset_);
+        if (got < 0)
+            failWith(errno);
+        offset_ += got;
+        return static_cast<std::size_t>(got);
+    }
+
+  private:
+    int fd_;
+    off_t offset_ = 0;
+};
+
+} // namespace
+
+StandardStreams HoldStandardStreams() {
+    StandardStreams streams;
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        if (fd == 0)
+            streams.inputClosed = true;
+        else if (fd == 1)
+            streams.outputClosed = true;
+        // open() takes the lowest free number, which is this one.
+        if (::open("/dev/null", O_RDWR) != fd)
+            break;
+    }
+    return streams;
+}
+
+InputStream::InputStream(const QString& argument, const StandardStreams& streams) {
+    if (argument == QLatin1String("-")) {
+        if (streams.inputClosed)
+            throw std::runtime_error("standard input is closed");
+        fd_ = 0;
+    } else {
+        // The window's wording for a path it cannot find.
+        if (!FileExists(argument))
+            throw std::runtime_error("File not found");
+        fd_ = ::open(QFile::encodeName(argument).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0)
+            failWith(errno);
+        ownsFd_ = true;
+    }
+    struct stat status {};
+    if (fstat(fd_, &status) == 0) {
+        if (S_ISDIR(status.st_mode))
+            failWith(EISDIR);
+        regular_ = S_ISREG(status.st_mode) && ownsFd_;
+    }
+}
+
+InputStream::~InputStream() {
+    if (ownsFd_)
+        ::close(fd_);
+}
+
+std::size_t InputStream::read(char* into, std::size_t size) {
+    for (;;) {
+        const ssize_t got = ::read(fd_, into, size);
+        if (got >= 0)
+            return static_cast<std::size_t>(got);
+        if (errno != EINTR)
+            failWith(errno);
+    }
+}
+
+Spool::Spool() : file_(QDir::temp().filePath(QStringLiteral("radixmill-spool-XXXXXX"))) {
+    if (!file_.open())
+        throw std::runtime_error("cannot keep a copy of the input: " +
+                                 file_.errorString().toStdString());
+    // Nameless from now on: the copy goes with the program however it ends.
+    if (::unlink(QFile::encodeName(file_.fileName()).constData()) == 0)
+        file_.setAutoRemove(false);
+}
+
+void Spool::append(const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t put = ::write(file_.handle(), data, size);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            throw std::runtime_error(std::string("cannot keep a copy of the input: ") +
+                                     std::strerror(put < 0 ? errno : ENOSPC));
+        data += put;
+        size -= static_cast<std::size_t>(put);
+    }
+}
+
+std::unique_ptr<BlockSource> Spool::replay() {
+    return std::make_unique<SpoolReader>(file_.handle());
+}
+
+} // namespace radixmill

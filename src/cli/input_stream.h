@@ -1,0 +1,62 @@
+// The inputs of "convert": files named on the command line and standard
+// input, read a block at a time with the system's own reads, which hand
+// over what a pipe or a terminal has ready instead of waiting for a full
+// block. A spool keeps a copy of an input that cannot be read twice.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <QString>
+#include <QTemporaryFile>
+
+namespace radixmill {
+
+// Which standard streams were already closed when the program started.
+struct StandardStreams {
+    bool inputClosed = false;
+    bool outputClosed = false;
+};
+
+// Must run before anything else opens a file: notes the closed standard
+// streams and holds their numbers with the null device, so no file opened
+// later is mistaken for one of them.
+StandardStreams HoldStandardStreams();
+
+class BlockSource {
+  public:
+    virtual ~BlockSource() = default;
+    // Up to `size` bytes into `into`; 0 at the end. Throws with the reason.
+    virtual std::size_t read(char* into, std::size_t size) = 0;
+};
+
+class InputStream : public BlockSource {
+  public:
+    // "-" is standard input. Throws with the reason ("File not found", ...).
+    InputStream(const QString& argument, const StandardStreams& streams);
+    ~InputStream() override;
+    InputStream(const InputStream&) = delete;
+    InputStream& operator=(const InputStream&) = delete;
+
+    std::size_t read(char* into, std::size_t size) override;
+    // A regular file: opening it again reads the same bytes.
+    bool canReadAgain() const { return regular_; }
+
+  private:
+    int fd_ = -1;
+    bool ownsFd_ = false;
+    bool regular_ = false;
+};
+
+// An unnamed temporary file that takes the bytes of one input as they are
+// read, then hands them back from the start.
+class Spool {
+  public:
+    Spool();
+    void append(const char* data, std::size_t size);
+    std::unique_ptr<BlockSource> replay();
+
+  private:
+    QTemporaryFile file_;
+};
+
+} // namespace radixmill

@@ -1,0 +1,55 @@
+// One line of a number list file turned into a row of the results table,
+// by the same rule as "Start Converting", with the reason for a failure in
+// plain words.
+#pragma once
+
+#include "input/line_reader.h"
+
+#include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <string>
+
+namespace radixmill {
+
+// The longest number text the rule accepts, in characters, and the most
+// bytes of a line that can still hold no more characters than that (a
+// character takes at most three bytes in the system's encoding).
+inline constexpr std::size_t MaxNumberLength = 32767;
+inline constexpr std::size_t MaxNumberBytes = 3 * MaxNumberLength;
+
+struct ConvertedLine {
+    // The "Number(s)" cell: the line as the rule changed it ("" becomes
+    // "0", spaces become "0"); empty for a line too long to keep.
+    std::u16string number;
+    // The "Result" cell; empty when the number failed.
+    std::u16string result;
+    // Why it failed, in plain words; empty when it converted.
+    QString failure;
+};
+
+class LineConversion {
+  public:
+    LineConversion(int sourceBase, int targetBase)
+        : sourceBase_(sourceBase), targetBase_(targetBase) {}
+
+    // `out` is reused from line to line so the strings keep their room.
+    void convert(const LineReader::Line& line, ConvertedLine& out);
+
+  private:
+    void decode(std::string_view bytes, std::u16string& text);
+
+    int sourceBase_, targetBase_;
+    QStringDecoder decoder_{QStringConverter::System, QStringConverter::Flag::Stateless};
+};
+
+// Appends text in the system's encoding.
+class TextEncoding {
+  public:
+    void append(std::string& out, std::u16string_view text);
+
+  private:
+    QStringEncoder encoder_{QStringConverter::System, QStringConverter::Flag::Stateless};
+};
+
+} // namespace radixmill
