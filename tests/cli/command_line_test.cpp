@@ -1,15 +1,30 @@
 // End-to-end: runs the built program with arguments and looks at what it
 // prints, writes and returns.
+#include "support/files.h"
+
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using radixmill::testing::contentOf;
 
 namespace {
+
+const QString Program = QStringLiteral(RADIXMILL_BINARY);
 
 struct Outcome {
     int status;
@@ -21,7 +36,7 @@ Outcome run(const QStringList& args, const QByteArray& input = {},
     QProcess process;
     if (inChild)
         process.setChildProcessModifier(inChild);
-    process.start(QStringLiteral(RADIXMILL_BINARY), args);
+    process.start(Program, args);
     EXPECT_TRUE(process.waitForStarted());
     process.write(input);
     process.closeWriteChannel();
@@ -29,13 +44,25 @@ Outcome run(const QStringList& args, const QByteArray& input = {},
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
+// A shell line with the program as "$R", for redirections QProcess cannot
+// set up; the output is the shell's.
+Outcome shell(const QString& line) {
+    QProcess process;
+    process.setProcessEnvironment([] {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("R"), Program);
+        return env;
+    }());
+    process.start(QStringLiteral("bash"), {QStringLiteral("-c"), line});
+    EXPECT_TRUE(process.waitForFinished(60000)) << line.toStdString();
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
 class CommandLineTest : public ::testing::Test {
   protected:
     QString file(const char* name, const QByteArray& content) {
         const QString path = dir.filePath(QString::fromLatin1(name));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
+        radixmill::testing::writeFile(path, content);
         return path;
     }
     QTemporaryDir dir;
@@ -49,31 +76,77 @@ const QByteArray WorkedExample = "Number(s)\tConversion            \tResult\t\r\
 
 } // namespace
 
-TEST_F(CommandLineTest, ConvertsTheWorkedExample) {
-    const Outcome r = run({"convert", file("w.txt", "255\r\nFF\r\n1 0\r\n\r\n")});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, WorkedExample);
-    EXPECT_EQ(r.err, "");
+TEST_F(CommandLineTest, EachFormByteForByteFromAFileOrStandardInput) {
+    // Standard input is read twice for the padded forms: through a copy.
+    const QByteArray input = "255\r\nFF\r\n1 0\r\n\r\n";
+    const struct {
+        const char* form;
+        QByteArray expected;
+    } forms[] = {
+        {"file", WorkedExample},
+        {"clipboard", "255\tDecimal To Hexadecimal\tFF\r\n"
+                      "FF \tDecimal To Hexadecimal\tFF\r\n"
+                      "100\tDecimal To Hexadecimal\t64\r\n"
+                      "0  \tDecimal To Hexadecimal\t0\r\n"},
+        {"results", "FF\nFF\n64\n0\n"},
+    };
+    const QString path = file("w.txt", input);
+    for (const auto& f : forms) {
+        for (const Outcome& r :
+             {run({"convert", "--form", f.form, path}), run({"convert", "--form", f.form}, input),
+              run({"convert", QStringLiteral("--form=%1").arg(f.form), "-o", "-", "-"}, input)}) {
+            EXPECT_EQ(r.status, 0) << f.form;
+            EXPECT_EQ(r.out, f.expected) << f.form;
+            EXPECT_EQ(r.err, "") << f.form;
+        }
+    }
 }
 
-TEST_F(CommandLineTest, ReadsStandardInputByTheSameRules) {
-    const Outcome r =
-        run({"convert", "--form", "clipboard", "--kind", "Decimal To Binary"}, "5\n\n7\r\n");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "5\tDecimal To Binary\t101\r\n"
-                     "0\tDecimal To Binary\t0\r\n"
-                     "7\tDecimal To Binary\t111\r\n");
-    const Outcome dash = run({"convert", "--form=clipboard", "-"}, "255");
-    EXPECT_EQ(dash.out, "255\tDecimal To Hexadecimal\tFF\r\n");
+TEST_F(CommandLineTest, LineRules) {
+    const struct {
+        QByteArray input, results;
+    } cases[] = {
+        {"1\n2\n", "1\n2\n"},               // a final line end closes the last line
+        {"1\n2", "1\n2\n"},                 // ... and may be missing
+        {"1\r\n2\r\n", "1\n2\n"},           // CR LF
+        {"1\r2\r", "1\n2\n"},               // CR alone
+        {"1\n\n2\r\n\r\n", "1\n0\n2\n0\n"}, // empty lines are entries that convert to 0
+        {"1\n\r2", "1\n0\n2\n"},            // LF then CR: two line ends
+        {"\n", "0\n"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = run({"convert", "--form", "results"}, c.input);
+        EXPECT_EQ(r.out, c.results) << c.input.toStdString();
+    }
+
+    // A CR LF split between two blocks of the reader is one line end.
+    QByteArray split = "111\r\n";
+    while (split.size() < (1 << 20) + 64)
+        split += "7\r\n";
+    ASSERT_EQ(split.mid((1 << 20) - 1, 2), "\r\n");
+    const Outcome r = run({"convert", "--form", "results", file("split.txt", split)});
+    EXPECT_EQ(r.out.count('\n'), split.count('\n'));
+    EXPECT_FALSE(r.out.contains("\n0\n"));
 }
 
-TEST_F(CommandLineTest, MixedLineEndsAndBlankLines) {
-    const Outcome r = run({"convert", "--form", "clipboard", file("m.txt", "1\r\n2\n\r\n3\n")});
-    EXPECT_EQ(r.out, "1\tDecimal To Hexadecimal\t1\r\n"
-                     "2\tDecimal To Hexadecimal\t2\r\n"
-                     "0\tDecimal To Hexadecimal\t0\r\n"
-                     "3\tDecimal To Hexadecimal\t3\r\n"
-                     "0\tDecimal To Hexadecimal\t0\r\n");
+TEST_F(CommandLineTest, AFailedLineKeepsItsRowAndIsNamed) {
+    const QByteArray nines(400, '9'), tooLong(40000, '7');
+    const QString failing = file("n%2.txt", "8\n" + tooLong + "\n" + nines + "\n9\n");
+    const Outcome r = run({"convert", "--kind", "Decimal To Octal", "--form", "clipboard",
+                           file("a.txt", "1\r\n"), failing});
+    EXPECT_EQ(r.status, 1);
+    const QByteArray pad(nines.size() - 1, ' ');
+    EXPECT_EQ(r.out, "1" + pad + "\tDecimal To Octal\t1\r\n" +                        //
+                         "8" + pad + "\tDecimal To Octal\t10\r\n" +                   //
+                         QByteArray(nines.size(), ' ') + "\tDecimal To Octal\t\r\n" + //
+                         nines + "\tDecimal To Octal\t\r\n" +                         //
+                         "9" + pad + "\tDecimal To Octal\t11\r\n");
+    const QByteArray name = QFile::encodeName(failing);
+    EXPECT_EQ(r.err, "radixmill: " + name + ":2: the line is longer than 32,767 characters\n" +
+                         "radixmill: " + name +
+                         ":3: the value is larger than the largest that can be converted (about "
+                         "1.8e308)\n");
 }
 
 TEST_F(CommandLineTest, AMissingFileIsReportedAndTheOthersStillRead) {
@@ -84,18 +157,66 @@ TEST_F(CommandLineTest, AMissingFileIsReportedAndTheOthersStillRead) {
     EXPECT_TRUE(r.err.contains("gone.txt: File not found")) << r.err.toStdString();
 }
 
-TEST_F(CommandLineTest, AFailedNumberKeepsItsRowAndNamesItsLine) {
-    const QByteArray nines(400, '9');
-    const Outcome r = run({"convert", "--kind", "Decimal To Octal", "--form", "clipboard",
-                           file("a.txt", "1\r\n"), file("n%2.txt", "8\r\n" + nines + "\r\n9\r\n")});
-    EXPECT_EQ(r.status, 1);
-    const QList<QByteArray> lines = r.out.split('\n');
-    ASSERT_EQ(lines.size(), 5);
-    EXPECT_EQ(lines[1].simplified(), "8 Decimal To Octal 10");
-    EXPECT_EQ(lines[2], nines + "\tDecimal To Octal\t\r") << "the row stays, its result empty";
-    EXPECT_EQ(lines[3].simplified(), "9 Decimal To Octal 11");
-    EXPECT_TRUE(r.err.contains("n%2.txt:2: Overflow")) << r.err.toStdString();
-    EXPECT_EQ(r.err.count('\n'), 1) << "one line per failed number";
+TEST_F(CommandLineTest, InputThatCannotBeReadIsAnError) {
+    const struct {
+        QString line;
+        QByteArray message;
+    } cases[] = {
+        {"$R convert < /", "<stdin>: Is a directory"},
+        {"$R convert <&-", "<stdin>: standard input is closed"},
+        {"$R convert --form results <&-", "<stdin>: standard input is closed"},
+        {"$R convert /", "/: Is a directory"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = shell(c.line);
+        EXPECT_EQ(r.status, 1) << c.line.toStdString();
+        EXPECT_EQ(r.out, "") << "no header for nothing read: " << c.line.toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+    }
+}
+
+TEST_F(CommandLineTest, StopsAtOnceWhenTheReaderGoes) {
+    // Endless input: only the closed pipe can end it.
+    const Outcome r = shell("yes 255 | $R convert --form results | head -n 2; "
+                            "echo \"${PIPESTATUS[1]}\"");
+    EXPECT_EQ(r.out, "FF\nFF\n141\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(CommandLineTest, AnEndlessLineRunsInBoundedMemory) {
+    // 64 MB without a line end, then one more number; the peak is compared
+    // with the same run over a short line.
+    auto peakKilobytes = [&](const QString& input) {
+        const QByteArray path = QFile::encodeName(input), program = QFile::encodeName(Program);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, path.constData(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>("convert"),
+                        const_cast<char*>("--form"), const_cast<char*>("results"), nullptr};
+        pid_t pid = 0;
+        EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the long line failed";
+        return usage.ru_maxrss;
+    };
+    const long shortLine = peakKilobytes(file("short.txt", QByteArray(40000, '7') + "\n12\n"));
+    const QString longLine = dir.filePath("long.txt");
+    {
+        // Written in pieces: this process's own size counts in a child's peak.
+        QFile out(longLine);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        const QByteArray piece(1 << 20, '7');
+        for (int i = 0; i < 64; ++i)
+            out.write(piece);
+        out.write("\n12\n");
+    }
+    const long endless = peakKilobytes(longLine);
+    EXPECT_LT(endless - shortLine, 16 * 1024) << "kilobytes more for the longer line";
 }
 
 TEST_F(CommandLineTest, AnyBasesNameTheirKind) {
@@ -111,7 +232,6 @@ TEST_F(CommandLineTest, AnyBasesNameTheirKind) {
 
 TEST_F(CommandLineTest, RefusesWhatItCannotUnderstand) {
     const QList<QStringList> wrong = {
-        {},
         {"frobnicate"},
         {"convert", "--kind", "decimal to hexadecimal"},
         {"convert", "--from", "10"},
@@ -124,11 +244,10 @@ TEST_F(CommandLineTest, RefusesWhatItCannotUnderstand) {
         {"kinds", "extra"},
     };
     for (const QStringList& args : wrong) {
-        if (args.isEmpty())
-            continue; // no arguments opens the window
         const Outcome r = run(args);
         EXPECT_EQ(r.status, 2) << args.join(' ').toStdString();
-        EXPECT_TRUE(r.err.contains("radixmill --help")) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.startsWith("radixmill: ")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("--help'")) << r.err.toStdString();
         EXPECT_EQ(r.out, "");
     }
 }
@@ -141,7 +260,11 @@ TEST_F(CommandLineTest, ListsKindsAndHelps) {
     EXPECT_TRUE(kinds.out.endsWith("Octal To Binary\n"));
     const Outcome help = run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.out.contains("Examples:"));
+    EXPECT_TRUE(help.out.contains("radixmill convert"));
+    const Outcome convertHelp = run({"convert", "--help"});
+    EXPECT_EQ(convertHelp.status, 0);
+    for (const char* part : {"--form <FORM>", "--output <PATH>", "--quiet", "Exit status"})
+        EXPECT_TRUE(convertHelp.out.contains(part)) << part;
     const Outcome version = run({"--version"});
     EXPECT_TRUE(version.out.startsWith("radixmill "));
 }
@@ -151,42 +274,77 @@ TEST_F(CommandLineTest, WritesTheOutputFileSafely) {
     const Outcome r = run({"convert", "-o", out, file("w.txt", "255\r\nFF\r\n1 0\r\n\r\n")});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
-    QFile written(out);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), WorkedExample);
-    written.close();
+    EXPECT_EQ(contentOf(out), WorkedExample);
 
     // A write that fails halfway leaves the former file as it was.
     const QString kept = file("kept.txt", "former content");
     QByteArray many;
-    for (int i = 0; i < 20000; ++i)
-        many += QByteArray::number(i) + "\n";
-    const Outcome failed = run({"convert", "--output", kept}, many, [] {
-        rlimit small{16 * 1024, 16 * 1024};
-        std::signal(SIGXFSZ, SIG_IGN);
-        setrlimit(RLIMIT_FSIZE, &small);
-    });
-    EXPECT_EQ(failed.status, 1);
-    EXPECT_TRUE(failed.err.contains("kept.txt")) << failed.err.toStdString();
-    QFile former(kept);
-    ASSERT_TRUE(former.open(QIODevice::ReadOnly));
-    EXPECT_EQ(former.readAll(), "former content");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3) << "no temporary file left";
-}
-
-TEST_F(CommandLineTest, ABrokenPipeEndsQuietly) {
-    QByteArray many;
     for (int i = 0; i < 200000; ++i)
         many += QByteArray::number(i) + "\n";
-    QProcess reader, writer;
-    writer.setStandardOutputProcess(&reader);
-    reader.start("head", {"-c", "10"});
-    writer.start(QStringLiteral(RADIXMILL_BINARY), {"convert"});
-    ASSERT_TRUE(writer.waitForStarted());
-    writer.write(many);
-    writer.closeWriteChannel();
-    ASSERT_TRUE(writer.waitForFinished(60000));
-    reader.waitForFinished();
-    EXPECT_EQ(writer.exitStatus(), QProcess::NormalExit) << "not killed by SIGPIPE";
-    EXPECT_EQ(writer.readAllStandardError(), "");
+    const QString input = file("many.txt", many);
+    for (const char* form : {"file", "results"}) {
+        const Outcome failed = run({"convert", "--form", form, "--output", kept, input}, {}, [] {
+            rlimit small{16 * 1024, 16 * 1024};
+            std::signal(SIGXFSZ, SIG_IGN);
+            setrlimit(RLIMIT_FSIZE, &small);
+        });
+        EXPECT_EQ(failed.status, 1);
+        EXPECT_TRUE(failed.err.contains("kept.txt: File too large")) << failed.err.toStdString();
+        EXPECT_EQ(contentOf(kept), "former content");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4) << "no temporary file left";
+    }
+}
+
+TEST_F(CommandLineTest, DevicesAndPipesAreWrittenIntoNeverReplaced) {
+    // Copies of /dev/null and /dev/full, so a fault cannot harm the real
+    // ones; without the right to make them, the real ones (which a user
+    // without that right cannot replace either).
+    auto device = [&](const char* name, unsigned minor) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        if (mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, minor)) == 0)
+            return path;
+        EXPECT_NE(geteuid(), 0u) << "root can make device files";
+        return QStringLiteral("/dev/") + QString::fromLatin1(name);
+    };
+    const QString fifo = dir.filePath("pipe");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QByteArray fromPipe;
+    std::thread reader([&] { fromPipe = contentOf(fifo); });
+
+    const struct {
+        QString path;
+        int status;
+        QByteArray error;
+    } cases[] = {
+        {device("null", 3), 0, ""},
+        {device("full", 7), 1, ": No space left on device\n"},
+        {fifo, 0, ""},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = run({"convert", "--form", "results", "-o", c.path}, "255\n");
+        EXPECT_EQ(r.status, c.status) << c.path.toStdString();
+        EXPECT_TRUE(r.err.endsWith(c.error)) << r.err.toStdString();
+        const QFileInfo after(c.path);
+        EXPECT_TRUE(after.exists() && !after.isFile()) << "still no regular file";
+    }
+    reader.join();
+    EXPECT_EQ(fromPipe, "FF\n");
+}
+
+TEST_F(CommandLineTest, AFileInAFolderWithoutWriteRightIsWrittenInPlace) {
+    // Root may write anywhere: the run drops to the unprivileged user.
+    const bool root = geteuid() == 0;
+    ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString folder = dir.filePath("locked"), target = folder + "/results.txt";
+    radixmill::testing::writeFile(target, "former content, longer than the new one");
+    ASSERT_EQ(chmod(QFile::encodeName(target).constData(), 0666), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    const Outcome r = run({"convert", "--form", "results", "-o", target}, "255\n", [root] {
+        if (root && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(99);
+    });
+    chmod(QFile::encodeName(folder).constData(), 0755);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(contentOf(target), "FF\n");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"results.txt"});
 }

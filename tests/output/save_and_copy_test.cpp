@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace radixmill;
 using radixmill::testing::contentOf;
@@ -123,6 +126,23 @@ TEST_F(OutputTest, AFailedSaveLeavesTheFormerFileIntact) {
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"kept.txt"})
         << "no half-written file left behind";
     EXPECT_EQ(f.pointer.shape(), PointerShape::Default);
+}
+
+TEST_F(OutputTest, ASaveOntoADeviceWritesIntoIt) {
+    // A copy of /dev/full (the real one where device files cannot be made,
+    // which a user without that right cannot replace either).
+    QString full = folder.filePath("full");
+    if (mknod(QFile::encodeName(full).constData(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+        ASSERT_NE(geteuid(), 0u) << "root can make device files";
+        full = "/dev/full";
+    }
+    addResult("255", "FF", true);
+    f.commonDialog1.answers = {full};
+    PushButton4_Click(f.form);
+    EXPECT_EQ(reportedLabels(), std::vector<int>{120});
+    EXPECT_TRUE(f.messages.shown[0].text.startsWith("No space left on device\r\n"))
+        << f.messages.shown[0].text.toStdString();
+    EXPECT_FALSE(QFileInfo(full).isFile()) << "the device was not replaced by a file";
 }
 
 TEST_F(OutputTest, CopiesTheCheckedRowsAndSaysHowToPaste) {
