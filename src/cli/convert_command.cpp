@@ -31,6 +31,31 @@ struct Measured {
 // The output failed and was named: the job stops.
 struct OutputFailed {};
 
+// The lines of a source pulled one at a time.
+class LinePuller {
+  public:
+    explicit LinePuller(BlockSource& in) : in_(in), block_(BlockSize), reader_(MaxNumberBytes) {}
+    bool next(LineReader::Line& line) {
+        while (!reader_.next(line)) {
+            if (ended_)
+                return false;
+            const std::size_t got = in_.read(block_.data(), block_.size());
+            ended_ = got == 0;
+            if (ended_)
+                reader_.finish();
+            else
+                reader_.feed(std::string_view(block_.data(), got));
+        }
+        return true;
+    }
+
+  private:
+    BlockSource& in_;
+    std::vector<char> block_;
+    LineReader reader_;
+    bool ended_ = false;
+};
+
 class ConvertJob {
   public:
     ConvertJob(const ConvertOptions& options, const StandardStreams& streams)
@@ -48,6 +73,8 @@ class ConvertJob {
             progress_.clear();
             return BrokenPipeStatus;
         } catch (const OutputFailed&) {
+        } catch (const SpoolError& error) {
+            say(QString::fromLocal8Bit(error.what()));
         }
         progress_.clear();
         return status_;
@@ -96,6 +123,8 @@ class ConvertJob {
                     return true;
             }
         } catch (const BrokenPipe&) {
+            throw;
+        } catch (const SpoolError&) {
             throw;
         } catch (const std::exception& error) {
             say(name + QStringLiteral(": ") + QString::fromLocal8Bit(error.what()));
@@ -152,7 +181,7 @@ class ConvertJob {
     void measure(std::vector<Measured>& inputs, Widths& widths, bool& anyRead);
     void writePadded(std::vector<Measured>& inputs, const Widths& widths);
     void appendCell(std::u16string_view text, std::size_t width);
-    void appendPaddedRow(const Widths& widths);
+    void appendPaddedRow(const Widths& widths, std::string_view result);
 
     const ConvertOptions& options_;
     const StandardStreams& streams_;
@@ -160,9 +189,13 @@ class ConvertJob {
     LineConversion conversion_;
     TextEncoding encoding_;
     std::u16string kind_;
+    std::string kindCell_;
     std::vector<char> block_;
     ConvertedLine row_;
     std::unique_ptr<OutputStream> output_;
+    // Pass one's results, in order, one per line.
+    std::unique_ptr<Spool> results_;
+    std::string resultsBuffer_;
     std::uint64_t done_ = 0;
     int status_ = 0;
 };
@@ -212,18 +245,14 @@ void ConvertJob::measure(std::vector<Measured>& inputs, Widths& widths, bool& an
     widths.kind =
         std::max<std::size_t>(file ? QStringLiteral("Conversion").size() : 0, kind_.size());
     widths.result = file ? QStringLiteral("Result").size() : 0;
+    results_ = std::make_unique<Spool>("the results of the first pass");
     for (const QString& argument : options_.inputs) {
         const auto in = open(argument);
         if (!in)
             continue;
         Measured measured{argument, 0, nullptr};
-        try {
-            if (!in->canReadAgain())
-                measured.spool = std::make_unique<Spool>();
-        } catch (const std::exception& error) {
-            say(QString::fromLocal8Bit(error.what()));
-            continue;
-        }
+        if (!in->canReadAgain())
+            measured.spool = std::make_unique<Spool>("a copy of the input");
         const QString name = nameOf(argument);
         const bool read = eachLine(
             *in, name, UINT64_MAX,
@@ -232,12 +261,21 @@ void ConvertJob::measure(std::vector<Measured>& inputs, Widths& widths, bool& an
                 widths.number = std::max(widths.number, row_.number.size());
                 widths.result = std::max(widths.result, row_.result.size());
                 measured.lines = line.number;
+                // The results wait for pass two, which then converts nothing.
+                encoding_.append(resultsBuffer_, row_.result);
+                resultsBuffer_ += '\n';
+                if (resultsBuffer_.size() >= BlockSize) {
+                    results_->append(resultsBuffer_.data(), resultsBuffer_.size());
+                    resultsBuffer_.clear();
+                }
             },
             measured.spool.get());
         anyRead |= read;
         if (read)
             inputs.push_back(std::move(measured));
     }
+    results_->append(resultsBuffer_.data(), resultsBuffer_.size());
+    resultsBuffer_ = std::string();
 }
 
 void ConvertJob::writePadded(std::vector<Measured>& inputs, const Widths& widths) {
@@ -247,6 +285,13 @@ void ConvertJob::writePadded(std::vector<Measured>& inputs, const Widths& widths
         appendCell(u"Result", widths.result);
         output_->buffer() += "\r\n";
     }
+    // The "Conversion" cell is the same on every row.
+    encoding_.append(kindCell_, kind_);
+    kindCell_.append(widths.kind - kind_.size(), ' ');
+    kindCell_ += '\t';
+    const auto resultsIn = results_->replay();
+    LinePuller results(*resultsIn);
+    LineReader::Line result;
     for (Measured& measured : inputs) {
         // Pass two reads no more lines than pass one measured.
         std::unique_ptr<BlockSource> in;
@@ -255,11 +300,18 @@ void ConvertJob::writePadded(std::vector<Measured>& inputs, const Widths& widths
         else if (!(in = open(measured.argument)))
             continue;
         const QString name = nameOf(measured.argument);
+        std::uint64_t written = 0;
         eachLine(*in, name, measured.lines, [&](const LineReader::Line& line) {
-            convert(line, name, false);
-            appendPaddedRow(widths);
+            conversion_.number(line, row_.number);
+            if (!results.next(result))
+                result.text = {};
+            ++written;
+            appendPaddedRow(widths, result.text);
             writing([&] { output_->flushIfFull(); });
         });
+        // An input that now ends early leaves its other results unused.
+        while (written < measured.lines && results.next(result))
+            ++written;
     }
 }
 
@@ -272,17 +324,20 @@ void ConvertJob::appendCell(std::u16string_view text, std::size_t width) {
     out += '\t';
 }
 
-void ConvertJob::appendPaddedRow(const Widths& widths) {
+// `result` is the encoded result, all digits.
+void ConvertJob::appendPaddedRow(const Widths& widths, std::string_view result) {
     appendCell(row_.number, widths.number);
-    appendCell(kind_, widths.kind);
+    std::string& out = output_->buffer();
+    out += kindCell_;
+    out += result;
+    // The copied form drops the last cell's padding and TAB; a result never
+    // ends in a space, so nothing more goes.
     if (options_.form == OutputForm::File) {
-        appendCell(row_.result, widths.result);
-    } else {
-        // The copied form drops the last cell's padding and TAB; a result
-        // never ends in a space, so nothing more goes.
-        encoding_.append(output_->buffer(), row_.result);
+        if (widths.result > result.size())
+            out.append(widths.result - result.size(), ' ');
+        out += '\t';
     }
-    output_->buffer() += "\r\n";
+    out += "\r\n";
 }
 
 } // namespace

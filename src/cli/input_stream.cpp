@@ -91,10 +91,10 @@ std::size_t InputStream::read(char* into, std::size_t size) {
     }
 }
 
-Spool::Spool() : file_(QDir::temp().filePath(QStringLiteral("radixmill-spool-XXXXXX"))) {
+Spool::Spool(const char* what)
+    : what_(what), file_(QDir::temp().filePath(QStringLiteral("radixmill-spool-XXXXXX"))) {
     if (!file_.open())
-        throw std::runtime_error("cannot keep a copy of the input: " +
-                                 file_.errorString().toStdString());
+        throw SpoolError("cannot keep " + what_ + ": " + file_.errorString().toStdString());
     // Nameless from now on: the copy goes with the program however it ends.
     if (::unlink(QFile::encodeName(file_.fileName()).constData()) == 0)
         file_.setAutoRemove(false);
@@ -106,8 +106,8 @@ void Spool::append(const char* data, std::size_t size) {
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)
-            throw std::runtime_error(std::string("cannot keep a copy of the input: ") +
-                                     std::strerror(put < 0 ? errno : ENOSPC));
+            throw SpoolError("cannot keep " + what_ + ": " +
+                             std::strerror(put < 0 ? errno : ENOSPC));
         data += put;
         size -= static_cast<std::size_t>(put);
     }

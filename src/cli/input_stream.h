@@ -8,6 +8,8 @@
 #include <memory>
 #include <QString>
 #include <QTemporaryFile>
+#include <stdexcept>
+#include <string>
 
 namespace radixmill {
 
@@ -47,15 +49,23 @@ class InputStream : public BlockSource {
     bool regular_ = false;
 };
 
-// An unnamed temporary file that takes the bytes of one input as they are
-// read, then hands them back from the start.
+// A temporary file could not be written or read back: the job cannot go on.
+class SpoolError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// An unnamed temporary file that takes bytes as they come, then hands them
+// back from the start.
 class Spool {
   public:
-    Spool();
+    // `what` it keeps, for messages ("a copy of the input").
+    explicit Spool(const char* what);
     void append(const char* data, std::size_t size);
     std::unique_ptr<BlockSource> replay();
 
   private:
+    std::string what_;
     QTemporaryFile file_;
 };
 

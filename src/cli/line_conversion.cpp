@@ -41,15 +41,21 @@ void LineConversion::decode(std::string_view bytes, std::u16string& text) {
                 static_cast<std::size_t>(decoded.size()));
 }
 
+bool LineConversion::text(const LineReader::Line& line, std::u16string& number) {
+    if (!line.cut)
+        decode(line.text, number);
+    if (!line.cut && number.size() <= MaxNumberLength)
+        return true;
+    // Too long for the rule's 16-bit counters: the row keeps neither the
+    // number nor a result.
+    number.clear();
+    return false;
+}
+
 void LineConversion::convert(const LineReader::Line& line, ConvertedLine& out) {
     out.result.clear();
     out.failure.clear();
-    if (!line.cut)
-        decode(line.text, out.number);
-    if (line.cut || out.number.size() > MaxNumberLength) {
-        // Too long for the rule's 16-bit counters: the row keeps neither
-        // the number nor a result.
-        out.number.clear();
+    if (!text(line, out.number)) {
         out.failure = QStringLiteral("the line is longer than 32,767 characters");
         return;
     }
@@ -59,6 +65,13 @@ void LineConversion::convert(const LineReader::Line& line, ConvertedLine& out) {
                          if (out.failure.isEmpty())
                              out.failure = plainReason(error);
                      });
+}
+
+void LineConversion::number(const LineReader::Line& line, std::u16string& number) {
+    if (!text(line, number))
+        return;
+    double sourceBase = sourceBase_;
+    PrepareListEntry(number, sourceBase, [](int, const std::exception_ptr&) {});
 }
 
 void TextEncoding::append(std::string& out, std::u16string_view text) {

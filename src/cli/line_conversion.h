@@ -35,8 +35,12 @@ class LineConversion {
 
     // `out` is reused from line to line so the strings keep their room.
     void convert(const LineReader::Line& line, ConvertedLine& out);
+    // Only the "Number(s)" cell, for a row whose result is already known.
+    void number(const LineReader::Line& line, std::u16string& number);
 
   private:
+    // The line as text; false when it is too long for the rule.
+    bool text(const LineReader::Line& line, std::u16string& number);
     void decode(std::string_view bytes, std::u16string& text);
 
     int sourceBase_, targetBase_;

@@ -41,23 +41,26 @@ template <class Action> void runStep(int label, const EntryStepFailed& failed, A
 
 } // namespace
 
-void ConvertListEntry(std::u16string& number, double& sourceBase, double targetBase,
-                      std::u16string& result, const EntryStepFailed& failed,
-                      const std::exception_ptr& unavailable) {
-    using engine::modNumberSystem::ConvertNumber;
+void PrepareListEntry(std::u16string& number, double& sourceBase, const EntryStepFailed& failed) {
     using engine::modNumberSystem::MinimalBase;
-
     // Digits that do not fit the source base raise it.
     bool raise = true;
     runStep(180, failed, [&] { raise = sourceBase < MinimalBase(number); });
     if (raise)
         runStep(182, failed, [&] { sourceBase = MinimalBase(number); });
     runStep(184, failed, [&] { std::replace(number.begin(), number.end(), u' ', u'0'); });
+}
+
+void ConvertListEntry(std::u16string& number, double& sourceBase, double targetBase,
+                      std::u16string& result, const EntryStepFailed& failed,
+                      const std::exception_ptr& unavailable) {
+    PrepareListEntry(number, sourceBase, failed);
     runStep(186, failed, [&] {
         result.clear();
         if (unavailable)
             std::rethrow_exception(unavailable);
-        result = ConvertNumber(number, BaseText(sourceBase).view(), BaseText(targetBase).view());
+        result = engine::modNumberSystem::ConvertNumber(number, BaseText(sourceBase).view(),
+                                                        BaseText(targetBase).view());
     });
 }
 

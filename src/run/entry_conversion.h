@@ -23,6 +23,10 @@ using EntryStepFailed = std::function<void(int label, const std::exception_ptr& 
 // `number` ends as the row's "Number(s)" text and `result` as its "Result"
 // text. When `unavailable` is set the conversion step fails with it (the
 // kind names no pair of bases). `failed` is called only on a failure.
+// Steps 180 to 184 alone: the row's "Number(s)" text and the source base,
+// for a caller that already holds the result.
+void PrepareListEntry(std::u16string& number, double& sourceBase, const EntryStepFailed& failed);
+
 void ConvertListEntry(std::u16string& number, double& sourceBase, double targetBase,
                       std::u16string& result, const EntryStepFailed& failed,
                       const std::exception_ptr& unavailable = nullptr);

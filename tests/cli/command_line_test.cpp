@@ -282,12 +282,19 @@ TEST_F(CommandLineTest, WritesTheOutputFileSafely) {
     for (int i = 0; i < 200000; ++i)
         many += QByteArray::number(i) + "\n";
     const QString input = file("many.txt", many);
-    for (const char* form : {"file", "results"}) {
-        const Outcome failed = run({"convert", "--form", form, "--output", kept, input}, {}, [] {
-            rlimit small{16 * 1024, 16 * 1024};
-            std::signal(SIGXFSZ, SIG_IGN);
-            setrlimit(RLIMIT_FSIZE, &small);
-        });
+    // The padded form's own temporary file (its results) stays under the
+    // limit, its output does not.
+    const struct {
+        const char* form;
+        rlim_t limit;
+    } cases[] = {{"file", 4 << 20}, {"results", 16 << 10}};
+    for (const auto& [form, limit] : cases) {
+        const Outcome failed =
+            run({"convert", "--form", form, "--output", kept, input}, {}, [limit] {
+                rlimit small{limit, limit};
+                std::signal(SIGXFSZ, SIG_IGN);
+                setrlimit(RLIMIT_FSIZE, &small);
+            });
         EXPECT_EQ(failed.status, 1);
         EXPECT_TRUE(failed.err.contains("kept.txt: File too large")) << failed.err.toStdString();
         EXPECT_EQ(contentOf(kept), "former content");
