@@ -1,5 +1,5 @@
-// The window's parts without a window: what the command line hands to the
-// same handlers the buttons use. Nothing here waits for a person.
+// The window's parts without a window, for running the buttons' handlers
+// where there is none (the benchmarks). Nothing here waits for a person.
 #pragma once
 
 #include "core/form.h"
