@@ -219,6 +219,29 @@ TEST_F(CommandLineTest, AnEndlessLineRunsInBoundedMemory) {
     EXPECT_LT(endless - shortLine, 16 * 1024) << "kilobytes more for the longer line";
 }
 
+TEST_F(CommandLineTest, ShowsProgressOnATerminalOnly) {
+    // Standard error on a terminal (script's), and a job that lasts over a
+    // second because its input pauses.
+    const char* const job = "(echo 1; sleep 1.2; echo 2) | $R convert %1 --form results >/dev/null";
+    const struct {
+        QString line;
+        bool shown;
+    } cases[] = {
+        {QStringLiteral("script -qec '%1' /dev/null").arg(QString::fromLatin1(job).arg("")), true},
+        {QStringLiteral("script -qec '%1' /dev/null").arg(QString::fromLatin1(job).arg("-q")),
+         false},
+        {QString::fromLatin1(job).arg("") + " 2>&1", false},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = shell(c.line);
+        EXPECT_EQ(r.out.contains("\rradixmill: converted 2 lines, "), c.shown)
+            << c.line.toStdString() << ": " << r.out.toStdString();
+        if (c.shown) {
+            EXPECT_TRUE(r.out.endsWith("\r\033[K")) << "the line is taken away at the end";
+        }
+    }
+}
+
 TEST_F(CommandLineTest, AnyBasesNameTheirKind) {
     const Outcome custom =
         run({"convert", "--from", "3", "--to", "7", "--form", "clipboard"}, "12");
