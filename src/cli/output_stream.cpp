@@ -12,7 +12,7 @@ OutputStream::OutputStream(const QString& path, const StandardStreams& streams)
     if (path.isEmpty() || path == QLatin1String("-")) {
         name_ = QStringLiteral("standard output");
         if (outputClosed_)
-            throw std::runtime_error("standard output is closed");
+            throw std::runtime_error("closed");
         return;
     }
     name_ = path;

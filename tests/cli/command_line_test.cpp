@@ -157,7 +157,7 @@ TEST_F(CommandLineTest, AMissingFileIsReportedAndTheOthersStillRead) {
     EXPECT_TRUE(r.err.contains("gone.txt: File not found")) << r.err.toStdString();
 }
 
-TEST_F(CommandLineTest, InputThatCannotBeReadIsAnError) {
+TEST_F(CommandLineTest, StreamsThatCannotBeUsedAreErrors) {
     const struct {
         QString line;
         QByteArray message;
@@ -166,6 +166,7 @@ TEST_F(CommandLineTest, InputThatCannotBeReadIsAnError) {
         {"$R convert <&-", "<stdin>: standard input is closed"},
         {"$R convert --form results <&-", "<stdin>: standard input is closed"},
         {"$R convert /", "/: Is a directory"},
+        {"seq 2 | $R convert --form results >&-", "standard output: closed"},
     };
     for (const auto& c : cases) {
         const Outcome r = shell(c.line);
