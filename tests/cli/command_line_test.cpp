@@ -327,16 +327,10 @@ TEST_F(CommandLineTest, WritesTheOutputFileSafely) {
 }
 
 TEST_F(CommandLineTest, DevicesAndPipesAreWrittenIntoNeverReplaced) {
-    // Copies of /dev/null and /dev/full, so a fault cannot harm the real
-    // ones; without the right to make them, the real ones (which a user
-    // without that right cannot replace either).
-    auto device = [&](const char* name, unsigned minor) {
-        const QString path = dir.filePath(QString::fromLatin1(name));
-        if (mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, minor)) == 0)
-            return path;
-        EXPECT_NE(geteuid(), 0u) << "root can make device files";
-        return QStringLiteral("/dev/") + QString::fromLatin1(name);
-    };
+    const QString null = radixmill::testing::deviceCopy(dir.path(), "null", 3),
+                  full = radixmill::testing::deviceCopy(dir.path(), "full", 7);
+    if (null.isEmpty() || full.isEmpty())
+        GTEST_SKIP() << "no usable device copies here";
     const QString fifo = dir.filePath("pipe");
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QByteArray fromPipe;
@@ -347,8 +341,8 @@ TEST_F(CommandLineTest, DevicesAndPipesAreWrittenIntoNeverReplaced) {
         int status;
         QByteArray error;
     } cases[] = {
-        {device("null", 3), 0, ""},
-        {device("full", 7), 1, ": No space left on device\n"},
+        {null, 0, ""},
+        {full, 1, ": No space left on device\n"},
         {fifo, 0, ""},
     };
     for (const auto& c : cases) {

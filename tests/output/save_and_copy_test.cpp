@@ -11,9 +11,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
 
 using namespace radixmill;
 using radixmill::testing::contentOf;
@@ -129,13 +126,9 @@ TEST_F(OutputTest, AFailedSaveLeavesTheFormerFileIntact) {
 }
 
 TEST_F(OutputTest, ASaveOntoADeviceWritesIntoIt) {
-    // A copy of /dev/full (the real one where device files cannot be made,
-    // which a user without that right cannot replace either).
-    QString full = folder.filePath("full");
-    if (mknod(QFile::encodeName(full).constData(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
-        ASSERT_NE(geteuid(), 0u) << "root can make device files";
-        full = "/dev/full";
-    }
+    const QString full = radixmill::testing::deviceCopy(folder.path(), "full", 7);
+    if (full.isEmpty())
+        GTEST_SKIP() << "no usable copy of /dev/full here";
     addResult("255", "FF", true);
     f.commonDialog1.answers = {full};
     PushButton4_Click(f.form);
