@@ -364,11 +364,17 @@ TEST_F(CommandLineTest, AFileInAFolderWithoutWriteRightIsWrittenInPlace) {
     radixmill::testing::writeFile(target, "former content, longer than the new one");
     ASSERT_EQ(chmod(QFile::encodeName(target).constData(), 0666), 0);
     ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0555), 0);
-    const Outcome r = run({"convert", "--form", "results", "-o", target}, "255\n", [root] {
+    const QByteArray targetPath = QFile::encodeName(target);
+    const Outcome r = run({"convert", "--form", "results", "-o", target}, "255\n", [&] {
         if (root && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
             _exit(99);
+        // The unprivileged user may not reach the program or the folder.
+        if (access(RADIXMILL_BINARY, X_OK) != 0 || access(targetPath.constData(), W_OK) != 0)
+            _exit(77);
     });
     chmod(QFile::encodeName(folder).constData(), 0755);
+    if (r.status == 77)
+        GTEST_SKIP() << "the unprivileged user cannot reach the program or the folder";
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(contentOf(target), "FF\n");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"results.txt"});

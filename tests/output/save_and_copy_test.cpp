@@ -132,7 +132,7 @@ TEST_F(OutputTest, ASaveOntoADeviceWritesIntoIt) {
     addResult("255", "FF", true);
     f.commonDialog1.answers = {full};
     PushButton4_Click(f.form);
-    EXPECT_EQ(reportedLabels(), std::vector<int>{120});
+    ASSERT_EQ(reportedLabels(), std::vector<int>{120});
     EXPECT_TRUE(f.messages.shown[0].text.startsWith("No space left on device\r\n"))
         << f.messages.shown[0].text.toStdString();
     EXPECT_FALSE(QFileInfo(full).isFile()) << "the device was not replaced by a file";
