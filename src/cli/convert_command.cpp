@@ -132,9 +132,10 @@ class ConvertJob {
         }
     }
 
-    void convert(const LineReader::Line& line, const QString& name, bool report) {
+    // Converts a line into row_, naming a failure.
+    void convert(const LineReader::Line& line, const QString& name) {
         conversion_.convert(line, row_);
-        if (report && !row_.failure.isEmpty())
+        if (!row_.failure.isEmpty())
             // One argument, so a "%" in a file name is never taken for a marker.
             say(QStringLiteral("%1:%2: %3").arg(name, QString::number(line.number), row_.failure));
     }
@@ -211,7 +212,7 @@ void ConvertJob::streamResults() {
             continue;
         const QString name = nameOf(argument);
         anyRead |= eachLine(*in, name, UINT64_MAX, [&](const LineReader::Line& line) {
-            convert(line, name, true);
+            convert(line, name);
             std::string& out = output_->buffer();
             encoding_.append(out, row_.result);
             out += '\n';
@@ -257,7 +258,7 @@ void ConvertJob::measure(std::vector<Measured>& inputs, Widths& widths, bool& an
         const bool read = eachLine(
             *in, name, UINT64_MAX,
             [&](const LineReader::Line& line) {
-                convert(line, name, true);
+                convert(line, name);
                 widths.number = std::max(widths.number, row_.number.size());
                 widths.result = std::max(widths.result, row_.result.size());
                 measured.lines = line.number;
