@@ -7,6 +7,7 @@
 #include "app/qt_seam.h"
 #include "app/settings_store.h"
 #include "app/splash_window.h"
+#include "app/window_platform.h"
 #include "cli/command_line.h"
 
 #include <QApplication>
@@ -19,8 +20,12 @@ int main(int argc, char** argv) {
         QCoreApplication app(argc, argv);
         return RunCommandLine(QCoreApplication::arguments().mid(1));
     }
-    QApplication app(argc, argv);
+    const auto app = StartWindowPlatform(argc, argv);
+    if (!app)
+        return 1;
     QApplication::setApplicationName(QStringLiteral("Radixmill"));
+    // Lets the desktop match the window with its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(RADIXMILL_APP_ID));
 
     QtSettingsStore settings;
     QtDialogs dialogs;
@@ -30,7 +35,7 @@ int main(int argc, char** argv) {
     SystemClipboard clipboard;
     CalcModuleAutomation spreadsheets(DefaultCalcModulePath());
     int status = 0;
-    MainWindowServices services{QCoreApplication::applicationDirPath(),
+    MainWindowServices services{ProgramFolders::OfThisProgram(),
                                 settings,
                                 dialogs,
                                 random,
@@ -48,6 +53,7 @@ int main(int argc, char** argv) {
         dialogs.setParent(&window);
         window.load();
         window.show();
+        qCInfo(lcFiles) << "window shown";
         const int loopStatus = QApplication::exec();
         return status != 0 ? status : loopStatus;
     } catch (const std::exception& error) {

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds Radixmill optimised and packs it as build/package/radixmill_<version>_amd64.deb,
+# then checks the package with lintian.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/setup.sh"
+build="$root/build/deb"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DRADIXMILL_TESTS=OFF -DRADIXMILL_BENCH=OFF >/dev/null
+cmake --build "$build"
+rm -f "$build"/radixmill_*.deb
+(cd "$build" && cpack -G DEB)
+mkdir -p "$root/build/package"
+rm -f "$root"/build/package/radixmill_*.deb
+cp "$build"/radixmill_*_amd64.deb "$root/build/package/"
+deb=$(ls "$root"/build/package/radixmill_*_amd64.deb)
+echo "package: $deb"
+lintian --fail-on error --info "$deb"
