@@ -5,7 +5,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
 build="$root/build/deb"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# Configured for /usr, so the module goes to Debian's multiarch library folder.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DRADIXMILL_TESTS=OFF -DRADIXMILL_BENCH=OFF >/dev/null
 cmake --build "$build"
 rm -f "$build"/radixmill_*.deb
