@@ -4,6 +4,7 @@
 #include "app/dialogs.h"
 #include "app/main_window.h"
 #include "app/product_page.h"
+#include "app/program_folders.h"
 #include "app/qt_seam.h"
 #include "app/settings_store.h"
 #include "app/splash_window.h"
