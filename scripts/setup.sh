@@ -14,6 +14,9 @@ packages=(
   # The spreadsheet export drives LibreOffice Calc through UNO. Both come in
   # the same apt-get call: libreoffice-dev alone pulls a conflicting core.
   libreoffice-calc libreoffice-dev
+  # Installing and packing: README rendered as HTML, the desktop file and
+  # AppStream validators, the Debian package's tools and its checker.
+  cmark-gfm desktop-file-utils appstream dpkg-dev file lintian
 )
 
 missing=()

@@ -1,7 +1,6 @@
 #include "app/calc_loader.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include "app/program_folders.h"
 
 namespace radixmill {
 
@@ -23,7 +22,7 @@ std::unique_ptr<SpreadsheetApplication> CalcModuleAutomation::createApplication(
 }
 
 QString DefaultCalcModulePath() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("radixmill_calc"));
+    return ProgramFolders::OfThisProgram().module(QStringLiteral(RADIXMILL_CALC_MODULE_FILE));
 }
 
 } // namespace radixmill

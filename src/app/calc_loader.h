@@ -1,5 +1,6 @@
 // The spreadsheet application as the program reaches it: the Calc module,
-// loaded from beside the program the first time it is needed. When the
+// loaded from beside the program (or from its installed module folder) the
+// first time it is needed. When the
 // module or the office suite behind it is missing, creating an application
 // fails, and the export says the application is not installed.
 #pragma once
@@ -22,7 +23,7 @@ class CalcModuleAutomation : public SpreadsheetAutomation {
     std::unique_ptr<SpreadsheetAutomation> loaded_;
 };
 
-// Where the program keeps its Calc module.
+// Where the program keeps its Calc module: beside itself, else installed.
 QString DefaultCalcModulePath();
 
 } // namespace radixmill

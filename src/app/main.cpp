@@ -4,9 +4,11 @@
 #include "app/dialogs.h"
 #include "app/main_window.h"
 #include "app/product_page.h"
+#include "app/program_folders.h"
 #include "app/qt_seam.h"
 #include "app/settings_store.h"
 #include "app/splash_window.h"
+#include "app/window_platform.h"
 #include "cli/command_line.h"
 
 #include <QApplication>
@@ -20,8 +22,12 @@ int main(int argc, char** argv) {
         QCoreApplication app(argc, argv);
         return RunCommandLine(QCoreApplication::arguments().mid(1), streams);
     }
-    QApplication app(argc, argv);
+    const auto app = StartWindowPlatform(argc, argv);
+    if (!app)
+        return 1;
     QApplication::setApplicationName(QStringLiteral("Radixmill"));
+    // Lets the desktop match the window with its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(RADIXMILL_APP_ID));
 
     QtSettingsStore settings;
     QtDialogs dialogs;
@@ -31,7 +37,7 @@ int main(int argc, char** argv) {
     SystemClipboard clipboard;
     CalcModuleAutomation spreadsheets(DefaultCalcModulePath());
     int status = 0;
-    MainWindowServices services{QCoreApplication::applicationDirPath(),
+    MainWindowServices services{ProgramFolders::OfThisProgram(),
                                 settings,
                                 dialogs,
                                 random,
@@ -49,6 +55,7 @@ int main(int argc, char** argv) {
         dialogs.setParent(&window);
         window.load();
         window.show();
+        qCInfo(lcFiles) << "window shown";
         const int loopStatus = QApplication::exec();
         return status != 0 ? status : loopStatus;
     } catch (const std::exception& error) {

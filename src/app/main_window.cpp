@@ -202,17 +202,20 @@ void MainWindow::load() {
     PlacedWindow placed(*this, twips_);
     const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
     CenterForm(placed, twips_.fromPixels(screen.width()), twips_.fromPixels(screen.height()));
-    ApplySkin(*this, services_.programFolder);
+    ApplySkin(*this, services_.programFolder.holding(QStringLiteral("x/o.cjs")));
     setWindowTitle(QStringLiteral("Radixmill"));
     setWindowIcon(ProgramIcon());
 
-    const QString cursorPath = QDir(services_.programFolder).filePath(QStringLiteral("HAND-M.CUR"));
+    const QString cursorFile = QStringLiteral("HAND-M.CUR");
+    const QString cursorPath =
+        QDir(services_.programFolder.holding(cursorFile)).filePath(cursorFile);
     if (FileExists(cursorPath))
         handCursor_ = LoadCursorFile(cursorPath); // an unreadable file leaves the arrow
 
-    OpenProductPageAtRandom(services_.secondsSinceMidnight(), services_.random,
-                            services_.urlOpener);
-    splash_ = SplashShow({services_.programFolder, services_.settings, services_.waiter, twips_,
+    OpenProductPageAtRandom(services_.secondsSinceMidnight(), services_.random, services_.urlOpener,
+                            ProductPageUrl(services_.programFolder));
+    splash_ = SplashShow({services_.programFolder.holding(QStringLiteral("Splash")),
+                          services_.settings, services_.waiter, twips_,
                           twips_.fromPixels(screen.width()), twips_.fromPixels(screen.height())});
 
     listView1_.addColumn(QStringLiteral("Number(s)"));

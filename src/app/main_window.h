@@ -5,6 +5,7 @@
 
 #include "app/dialogs.h"
 #include "app/product_page.h"
+#include "app/program_folders.h"
 #include "app/qt_seam.h"
 #include "app/settings_store.h"
 #include "app/splash_window.h"
@@ -28,7 +29,7 @@ namespace radixmill {
 
 // What the window needs from outside; tests hand in their own.
 struct MainWindowServices {
-    QString programFolder;
+    ProgramFolders programFolder;
     SettingsStore& settings;
     Dialogs& dialogs;
     RandomSource& random;

@@ -1,5 +1,7 @@
 #include "app/product_page.h"
 
+#include "app/program_folders.h"
+
 #include <cmath>
 #include <QDesktopServices>
 #include <QTime>
@@ -7,11 +9,17 @@
 
 namespace radixmill {
 
-int OpenProductPageAtRandom(int secondsSinceMidnight, RandomSource& random, UrlOpener& opener) {
+QUrl ProductPageUrl(const ProgramFolders& folders) {
+    const QString configured = QStringLiteral(RADIXMILL_PRODUCT_PAGE);
+    return configured.isEmpty() ? folders.documentation() : QUrl(configured);
+}
+
+int OpenProductPageAtRandom(int secondsSinceMidnight, RandomSource& random, UrlOpener& opener,
+                            const QUrl& page) {
     random.seed(static_cast<unsigned>(secondsSinceMidnight));
     const int n = static_cast<int>(std::floor(random.next() * 100)) + 1;
-    if (n == 7)
-        opener.open(ProductPageUrl);
+    if (n == 7 && !page.isEmpty())
+        opener.open(page);
     return n;
 }
 

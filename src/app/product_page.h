@@ -1,12 +1,17 @@
-// On about one start in a hundred the program opens its home page in the
-// user's web browser, without waiting for it.
+// On about one start in a hundred the program opens its product page in the
+// user's web browser, without waiting for it. The page is a build option
+// (RADIXMILL_PRODUCT_PAGE); by default it is the documentation installed on
+// this machine, so nothing outside the machine is contacted.
 #pragma once
 
 #include <QUrl>
 
 namespace radixmill {
 
-inline const QUrl ProductPageUrl = QUrl(QStringLiteral("https://radixmill.org/"));
+class ProgramFolders;
+
+// The page the build names, else the local documentation (empty when none).
+QUrl ProductPageUrl(const ProgramFolders& folders);
 
 class RandomSource {
   public:
@@ -22,8 +27,9 @@ class UrlOpener {
 };
 
 // Seeds the generator with the time of day, draws n from 1 to 100 and opens
-// the page only when n is 7. Returns n.
-int OpenProductPageAtRandom(int secondsSinceMidnight, RandomSource& random, UrlOpener& opener);
+// the page only when n is 7 (and there is a page). Returns n.
+int OpenProductPageAtRandom(int secondsSinceMidnight, RandomSource& random, UrlOpener& opener,
+                            const QUrl& page);
 
 // A Mersenne Twister, and the desktop's browser.
 class StandardRandomSource : public RandomSource {

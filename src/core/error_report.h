@@ -10,8 +10,9 @@
 
 namespace radixmill {
 
-// Where the report asks the user to send a screenshot.
-inline const QString SupportAddress = QStringLiteral("support@radixmill.org");
+// Where the report asks the user to send a screenshot: a build option
+// (RADIXMILL_SUPPORT_ADDRESS) that whoever distributes the program sets.
+inline const QString SupportAddress = QStringLiteral(RADIXMILL_SUPPORT_ADDRESS);
 
 // The report's text: description, CR LF, location and label, two lone CRs,
 // the request for a screenshot.

@@ -173,18 +173,42 @@ TEST(ProductPage, OpensOnlyWhenTheDrawIsSeven) {
         radixmill::testing::ScriptedRandom random;
         random.value = c.r;
         radixmill::testing::RecordingOpener opener;
-        EXPECT_EQ(OpenProductPageAtRandom(43210, random, opener), c.n);
+        const QUrl page = QUrl::fromLocalFile("/doc/README.html");
+        EXPECT_EQ(OpenProductPageAtRandom(43210, random, opener, page), c.n);
         EXPECT_EQ(random.seeds, std::vector<unsigned>{43210});
-        EXPECT_EQ(opener.opened.size(), c.opens ? 1u : 0u) << c.r;
+        EXPECT_EQ(opener.opened, c.opens ? std::vector<QUrl>{page} : std::vector<QUrl>{}) << c.r;
+        OpenProductPageAtRandom(43210, random, opener, QUrl()); // no page: nothing opens
+        EXPECT_EQ(opener.opened.size(), c.opens ? 1u : 0u);
     }
     StandardRandomSource real;
     int sevens = 0;
     for (int seconds = 0; seconds < 86400; ++seconds) {
         radixmill::testing::RecordingOpener opener;
-        if (OpenProductPageAtRandom(seconds, real, opener) == 7)
+        if (OpenProductPageAtRandom(seconds, real, opener, QUrl("file:///p")) == 7)
             ++sevens;
     }
     EXPECT_NEAR(sevens, 864, 150) << "about one start in a hundred";
+}
+
+TEST(ProgramFolders, LookBesideTheProgramFirstThenInTheInstalledFolders) {
+    QTemporaryDir root;
+    const QString program = root.filePath("bin"), data = root.filePath("share/radixmill"),
+                  docs = root.filePath("share/doc/radixmill"), modules = root.filePath("lib");
+    const ProgramFolders folders(program, data, docs, modules);
+    EXPECT_EQ(folders.holding("x/o.cjs"), program) << "found nowhere";
+    EXPECT_EQ(folders.module("m.so"), program + "/m.so");
+    EXPECT_TRUE(folders.documentation().isEmpty());
+    for (const QString& path : {data + "/x/o.cjs", modules + "/m.so", docs + "/README.html"})
+        writeFile(path, "installed");
+    EXPECT_EQ(folders.holding("x/o.cjs"), data);
+    EXPECT_EQ(folders.module("m.so"), modules + "/m.so");
+    EXPECT_EQ(folders.documentation(), QUrl::fromLocalFile(docs + "/README.html"));
+    for (const QString& path : {program + "/x/o.cjs", program + "/m.so", program + "/README.html"})
+        writeFile(path, "beside");
+    EXPECT_EQ(folders.holding("x/o.cjs"), program);
+    EXPECT_EQ(folders.module("m.so"), program + "/m.so");
+    EXPECT_EQ(folders.documentation(), QUrl::fromLocalFile(program + "/README.html"));
+    EXPECT_EQ(ProgramFolders(program).holding("Splash"), program);
 }
 
 TEST(SettingsStore, KeepsValuesExactlyAndReadsMissingKeysAsTheDefault) {

@@ -10,8 +10,8 @@ using radixmill::testing::FakeMessageBoxes;
 TEST(ApplicationErrorReport, IsBuiltByteForByte) {
     const QString text = ApplicationErrorText("PushButton6_Click", 104, "Overflow");
     EXPECT_EQ(text, QStringLiteral("Overflow\r\nin Radixmill11/7/2013.Form1.PushButton6_Click at "
-                                   "line 104\r\rPlease email screenshot of this message to "
-                                   "support@radixmill.org"));
+                                   "line 104\r\rPlease email screenshot of this message to ") +
+                        SupportAddress);
     FakeMessageBoxes boxes;
     ReportApplicationError(boxes, "PushButton2_Click", 100, "Index out of bounds");
     ASSERT_EQ(boxes.shown.size(), 1u);

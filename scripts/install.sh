@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds Radixmill optimised and installs it under PREFIX (default /usr/local):
+# bash scripts/install.sh [PREFIX]. DESTDIR stages the install elsewhere.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+prefix="${1:-/usr/local}"
+"$root/scripts/setup.sh"
+build="$root/build/install"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+  -DRADIXMILL_TESTS=OFF -DRADIXMILL_BENCH=OFF >/dev/null
+cmake --build "$build"
+sudo_cmd=()
+if [[ $(id -u) -ne 0 && -z ${DESTDIR:-} ]]; then sudo_cmd=(sudo); fi
+"${sudo_cmd[@]}" cmake --install "$build" --strip
