@@ -51,8 +51,8 @@ void ConvertNumberList(Form& form, std::span<const ConversionKind> kinds) {
         // The selector is read afresh for every comparison.
         bool kindFound = false;
         for (const ConversionKind& kind : kinds) {
-            if (guard.test(kind.testLabel,
-                           [&] { return form.combo1.currentText() == textOf(kind); })) {
+            if (guard.testBlock(kind.testLabel,
+                                [&] { return form.combo1.currentText() == textOf(kind); })) {
                 guard.step(kind.sourceLabel, [&] { sourceBase = kind.sourceBase; });
                 guard.step(kind.targetLabel, [&] { targetBase = kind.targetBase; });
                 kindFound = true;
@@ -62,8 +62,9 @@ void ConvertNumberList(Form& form, std::span<const ConversionKind> kinds) {
 
         // Digits that do not fit the source base raise it; an empty text
         // becomes "0" here.
-        if (guard.test(180, [&] { return sourceBase < MinimalBase(number); }))
+        if (guard.testBlock(180, [&] { return sourceBase < MinimalBase(number); })) {
             guard.step(182, [&] { sourceBase = MinimalBase(number); });
+        }
         guard.step(184, [&] { std::replace(number.begin(), number.end(), u' ', u'0'); });
         // A number that fails leaves its Result cell empty, never the
         // previous number's result.
