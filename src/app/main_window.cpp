@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/cursor_file.h"
+#include "app/key_codes.h"
 #include "app/number_list_setting.h"
 #include "app/placed_window.h"
 #include "app/program_icon.h"
@@ -262,7 +263,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         // Delete (with any modifiers) removes the current entry of either list.
         const auto* key = static_cast<QKeyEvent*>(event);
-        const int code = key->key() == Qt::Key_Delete ? DeleteKeyCode : key->key();
+        const int code = ProgramKeyCode(*key);
         if (watched == listView1View_)
             ListView1_KeyDown(form_, code, static_cast<int>(key->modifiers()));
         else if (watched == listView2View_)

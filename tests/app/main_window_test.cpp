@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeView>
 
 using namespace radixmill;
@@ -286,4 +287,40 @@ TEST_F(WindowTest, WithoutTheSpreadsheetModuleTheExportSaysNotInstalled) {
     EXPECT_EQ(dialogs.shown[0].text, "Excel is not installed on this computer. You need to have "
                                      "it installed to use this feature.");
     EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::None);
+}
+
+TEST_F(WindowTest, OnlyTheDeleteKeyRemovesAnEntryFromEitherList) {
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool removes;
+    } keys[] = {
+        {Qt::Key_Delete, Qt::NoModifier, true},
+        {Qt::Key_Delete, Qt::ShiftModifier, true},
+        {Qt::Key_Delete, Qt::KeypadModifier, true}, // the keypad's Del with Num Lock off
+        {Qt::Key_Period, Qt::NoModifier, false},
+        {Qt::Key_Period, Qt::KeypadModifier, false}, // the keypad's "." with Num Lock on
+        {Qt::Key_Backspace, Qt::NoModifier, false},
+        {Qt::Key_A, Qt::NoModifier, false},
+        {Qt::Key_X, Qt::ShiftModifier, false},
+        {Qt::Key_4, Qt::NoModifier, false},
+    };
+    MainWindow& w = openWindow();
+    for (const char* name : {"ListView1", "ListView2"}) {
+        ListView& list = QByteArray(name) == "ListView1" ? w.form().listView1 : w.form().listView2;
+        auto* view = control<QTreeView>(name);
+        for (const auto& k : keys) {
+            list.clearRows();
+            list.appendRows({"7", "8", "9"});
+            QApplication::processEvents();
+            // Select the middle entry with the mouse, then press the key.
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              view->visualRect(view->model()->index(1, 0)).center());
+            ASSERT_EQ(list.currentRow(), std::optional<int>(2)) << name;
+            QTest::keyClick(view, k.key, k.modifiers);
+            EXPECT_EQ(list.rowCount(), k.removes ? 2 : 3)
+                << name << " key " << QKeySequence(k.key).toString().toStdString() << " modifiers "
+                << k.modifiers.toInt();
+        }
+    }
 }
