@@ -1,11 +1,13 @@
 #include "app/main_window.h"
 
 #include "app/cursor_file.h"
+#include "app/handler_boundary.h"
 #include "app/key_codes.h"
 #include "app/number_list_setting.h"
 #include "app/placed_window.h"
 #include "app/program_icon.h"
 #include "app/skin.h"
+#include "core/error_report.h"
 #include "input/file_exists.h"
 #include "input/load_list_files.h"
 #include "input/number_list_editing.h"
@@ -62,15 +64,13 @@ MainWindow::MainWindow(MainWindowServices services)
     setObjectName(QStringLiteral("Form1"));
     layOut();
     wireHandlers();
-    pointer_.onChange([this](PointerShape shape) { showPointer(shape); });
-    // Logging off or shutting the system down saves the list as well.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] {
-        try {
-            saveNumberList();
-        } catch (const std::exception&) {
-            // The session is ending; the close that follows reports nothing more.
-        }
-    });
+    // The hover rules reach the cursor from every pointer movement.
+    pointer_.onChange(
+        [this](PointerShape shape) { RunAtBoundary("pointer", [&] { showPointer(shape); }); });
+    // Logging off or shutting the system down saves the list as well; the
+    // session is ending, so a failure is only named on standard error.
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this] { RunAtBoundary("saving the number list", [this] { saveNumberList(); }); });
 }
 
 MainWindow::~MainWindow() = default;
@@ -166,15 +166,19 @@ void MainWindow::setUpList(QTreeView& view, ListView& model, const char* name) {
     view.header()->installEventFilter(this);
     // The model keeps column widths in twips; the view shows them in pixels.
     auto applyWidths = [this, &view, &model] {
-        for (int c = 1; c <= model.columnCount(); ++c)
-            view.setColumnWidth(c - 1, twips_.toPixels(model.columnWidth(c)));
+        RunAtBoundary("column widths", [&] {
+            for (int c = 1; c <= model.columnCount(); ++c)
+                view.setColumnWidth(c - 1, twips_.toPixels(model.columnWidth(c)));
+        });
     };
     connect(&model, &QAbstractItemModel::headerDataChanged, &view, applyWidths);
     connect(&model, &QAbstractItemModel::columnsInserted, &view, applyWidths);
     connect(view.selectionModel(), &QItemSelectionModel::currentChanged, &view,
             [&model](const QModelIndex& current) {
-                model.setCurrentRow(current.isValid() ? std::optional<int>(current.row() + 1)
-                                                      : std::nullopt);
+                RunAtBoundary("current item", [&] {
+                    model.setCurrentRow(current.isValid() ? std::optional<int>(current.row() + 1)
+                                                          : std::nullopt);
+                });
             });
 }
 
@@ -183,7 +187,8 @@ void MainWindow::wireHandlers() {
         return findChild<QPushButton*>(QString::fromLatin1(name));
     };
     auto onClick = [this, &button](const char* name, void (*handler)(Form&)) {
-        connect(button(name), &QPushButton::clicked, this, [this, handler] { handler(form_); });
+        connect(button(name), &QPushButton::clicked, this,
+                [this, name, handler] { RunAtBoundary(name, [&] { handler(form_); }); });
     };
     onClick("PushButton6", PushButton6_Click);
     onClick("PushButton3", PushButton3_Click);
@@ -193,8 +198,11 @@ void MainWindow::wireHandlers() {
     onClick("PushButton4", PushButton4_Click);
     onClick("PushButton5", PushButton5_Click);
     onClick("PushButton2", PushButton2_Click);
-    connect(button("PushButton13"), &QPushButton::clicked, this,
-            [this] { PushButton13_Click(form_, services_.spreadsheets); });
+    connect(button("PushButton13"), &QPushButton::clicked, this, [this] {
+        RunAtBoundary("PushButton13",
+                      [this] { PushButton13_Click(form_, services_.spreadsheets); });
+    });
+    // The removal handlers swallow their own errors.
     connect(listView1View_, &QTreeView::doubleClicked, this, [this] { ListView1_DblClick(form_); });
     connect(listView2View_, &QTreeView::doubleClicked, this, [this] { ListView2_DblClick(form_); });
 }
@@ -243,8 +251,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     int status = 0;
     try {
         saveNumberList();
-    } catch (const std::exception& error) {
-        services_.dialogs.show(QString::fromUtf8(error.what()), MessageIcon::Critical);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        RunAtBoundary("closing",
+                      [&] { services_.dialogs.show(DescriptionOf(error), MessageIcon::Critical); });
         status = 1;
     }
     event->accept();

@@ -124,6 +124,36 @@ TEST_F(WindowTest, ShowsTheStartUpPictureForFourSeconds) {
     EXPECT_EQ(splash->lines()[3].y1, 890);
 }
 
+TEST_F(WindowTest, PaintsTheStartUpFrameOverThePictureAndTheCheckBoxWhite) {
+    writeFile(programFolder.filePath("Splash/picture.png"), pngOfSize(300, 200));
+    QImage shot;
+    QRect check;
+    waiter.duringWait = [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "Splash") {
+                shot = top->grab().toImage();
+                check = top->findChild<QCheckBox*>("Check1")->geometry();
+            }
+    };
+    openWindow();
+    ASSERT_EQ(shot.size(), QSize(300, 220));
+    const QColor line = control("ListView1")->palette().color(QPalette::WindowText);
+    const struct {
+        const char* where;
+        QPoint at;
+        QColor colour;
+    } pixels[] = {
+        {"left edge", {0, 100}, line},
+        {"top edge", {150, 0}, line},
+        {"right edge", {299, 100}, line},
+        {"bottom edge", {150, 219}, line},
+        {"picture", {150, 100}, QColor(Qt::darkCyan)},
+        {"check box background", {check.right() - 4, check.top() + 2}, QColor(Qt::white)},
+    };
+    for (const auto& p : pixels)
+        EXPECT_EQ(shot.pixelColor(p.at).name(), p.colour.name()) << p.where;
+}
+
 TEST_F(WindowTest, SkipsTheStartUpPictureWhenSwitchedOffOrUnreadable) {
     writeFile(programFolder.filePath("Splash/picture.png"), pngOfSize(60, 40));
     WriteSetting(settings, "ShowAgain", "1");
