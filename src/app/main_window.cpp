@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/cursor_file.h"
+#include "app/frame_style.h"
 #include "app/handler_boundary.h"
 #include "app/key_codes.h"
 #include "app/number_list_setting.h"
@@ -116,6 +117,9 @@ void MainWindow::layOut() {
     frame1_ = new QGroupBox(QStringLiteral("Option"), this);
     frame1_->setObjectName(QStringLiteral("Frame1"));
     frame1_->setGeometry(twips_.rect(120, 3015, 7800, 800));
+    auto* frameStyle = new PlainFrameStyle;
+    frameStyle->setParent(this);
+    frame1_->setStyle(frameStyle);
     frame1_->setMouseTracking(true);
     frame1_->installEventFilter(this);
     combo1_ = new QComboBox(frame1_);

@@ -90,6 +90,26 @@ TEST_F(WindowTest, WithoutASkinFileTheWindowStaysWhite) {
     EXPECT_TRUE(w.styleSheet().isEmpty());
 }
 
+TEST_F(WindowTest, PaintsTheInsideOfTheOptionFrameLikeTheWindow) {
+    for (const bool skin : {false, true}) {
+        if (skin)
+            writeFile(programFolder.filePath("x/o.cjs"), "QPushButton { font-style: italic; }");
+        MainWindow& w = openWindow();
+        const QImage shot = w.grab().toImage();
+        const QColor background = w.palette().color(w.backgroundRole());
+        EXPECT_EQ(background, skin ? w.palette().color(QPalette::Button) : QColor(Qt::white));
+        // Beside and below the selector, inside the frame's edge.
+        const QRect frame = control("Frame1")->geometry();
+        const QRect combo = control("Combo1")->geometry().translated(frame.topLeft());
+        for (const QPoint at : {QPoint(frame.left() + 8, combo.center().y()),
+                                QPoint(combo.right() + 6, combo.center().y()),
+                                QPoint(combo.center().x(), frame.bottom() - 5)})
+            EXPECT_EQ(shot.pixelColor(at).name(), background.name())
+                << (skin ? "skin" : "no skin") << " at " << at.x() << "," << at.y();
+        window.reset();
+    }
+}
+
 TEST_F(WindowTest, ShowsTheStartUpPictureForFourSeconds) {
     // 60 x 40 pixels is 900 x 600 twips at 96 DPI.
     const QString picture = programFolder.filePath("Splash/picture.png");
