@@ -167,7 +167,10 @@ void MainWindow::setUpList(QTreeView& view, ListView& model, const char* name) {
     view.installEventFilter(this); // keys
     view.viewport()->setMouseTracking(true);
     view.viewport()->installEventFilter(this);
-    view.header()->installEventFilter(this);
+    // The column headers are part of the list: the pointer over them is the
+    // default one too. They take the moves on their own viewport.
+    view.header()->viewport()->setMouseTracking(true);
+    view.header()->viewport()->installEventFilter(this);
     // The model keeps column widths in twips; the view shows them in pixels.
     auto applyWidths = [this, &view, &model] {
         RunAtBoundary("column widths", [&] {

@@ -324,3 +324,16 @@ TEST_F(WindowTest, OnlyTheDeleteKeyRemovesAnEntryFromEitherList) {
         }
     }
 }
+
+TEST_F(WindowTest, TheListsColumnHeadersResetThePointer) {
+    MainWindow& w = openWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (const char* name : {"ListView1", "ListView2"}) {
+        // Real pointer moves, delivered by Qt to whatever lies under them.
+        QTest::mouseMove(control("PushButton6"), QPoint(5, 5));
+        ASSERT_EQ(w.pointer().shape(), PointerShape::Custom);
+        QHeaderView* header = control<QTreeView>(name)->header();
+        QTest::mouseMove(header, QPoint(20, header->height() / 2));
+        EXPECT_EQ(w.pointer().shape(), PointerShape::Default) << name;
+    }
+}
