@@ -215,9 +215,9 @@ void MainWindow::wireHandlers() {
 }
 
 void MainWindow::load() {
-    PlacedWindow placed(*this, twips_);
     const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
-    CenterForm(placed, twips_.fromPixels(screen.width()), twips_.fromPixels(screen.height()));
+    CenterOnScreen(*this, twips_, twips_.fromPixels(screen.width()),
+                   twips_.fromPixels(screen.height()));
     ApplySkin(*this, services_.programFolder);
     setWindowTitle(QStringLiteral("Radixmill"));
     setWindowIcon(ProgramIcon());

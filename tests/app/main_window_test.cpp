@@ -1,4 +1,5 @@
 #include "app/number_list_setting.h"
+#include "app/placed_window.h"
 #include "support/doubles.h"
 #include "window_fixture.h"
 
@@ -336,4 +337,29 @@ TEST_F(WindowTest, TheListsColumnHeadersResetThePointer) {
         QTest::mouseMove(header, QPoint(20, header->height() / 2));
         EXPECT_EQ(w.pointer().shape(), PointerShape::Default) << name;
     }
+}
+
+TEST_F(WindowTest, CentresTheWindowByItsOuterFrame) {
+    MainWindow& w = openWindow();
+    ASSERT_NE(w.frameGeometry().size(), w.size()) << "the platform gives the window a frame";
+    const QRect screen = w.screen()->geometry();
+    const QRect outer = w.frameGeometry();
+    // Rounding twips to pixels may leave half a pixel either way.
+    EXPECT_NEAR(outer.left() - screen.left(), screen.right() - outer.right(), 1);
+    EXPECT_NEAR(outer.top() - screen.top(), screen.bottom() - outer.bottom(), 1);
+
+    // A frame that arrives only once the window is shown (as window managers
+    // give it) centres the window again.
+    QWidget late;
+    late.setWindowFlag(Qt::FramelessWindowHint);
+    late.resize(300, 200);
+    CenterOnScreen(late, w.twips(), w.twips().fromPixels(screen.width()),
+                   w.twips().fromPixels(screen.height()));
+    late.setWindowFlag(Qt::FramelessWindowHint, false);
+    late.show();
+    QApplication::processEvents();
+    const QRect framed = late.frameGeometry();
+    ASSERT_NE(framed.size(), late.size());
+    EXPECT_NEAR(framed.left() - screen.left(), screen.right() - framed.right(), 1);
+    EXPECT_NEAR(framed.top() - screen.top(), screen.bottom() - framed.bottom(), 1);
 }
