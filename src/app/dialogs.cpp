@@ -1,5 +1,8 @@
 #include "app/dialogs.h"
 
+#include "app/open_file_dialog.h"
+
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -48,26 +51,24 @@ QStringList NameFiltersOf(const QString& filter) {
 }
 
 void QtDialogs::showOpen() {
-    QFileDialog dialog(parent_, dialogTitle);
+    OpenFileDialog dialog(parent_, dialogTitle, (flags & AllowMultiSelect) != 0);
     dialog.setNameFilters(NameFiltersOf(filter));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode((flags & AllowMultiSelect) ? QFileDialog::ExistingFiles
-                                                  : QFileDialog::ExistingFile);
     if (!fileName.isEmpty())
         dialog.selectFile(fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    if (dialog.exec() != QDialog::Accepted || dialog.chosenFiles().isEmpty()) {
         fileName.clear();
         return;
     }
-    const QStringList chosen = dialog.selectedFiles();
+    const QStringList& chosen = dialog.chosenFiles();
     if (chosen.size() == 1) {
         fileName = chosen.first();
         return;
     }
     // Several files: the folder, then each name, separated by U+0000.
-    QStringList parts{QFileInfo(chosen.first()).absolutePath()};
+    const QDir folder(QFileInfo(chosen.first()).absolutePath());
+    QStringList parts{folder.absolutePath()};
     for (const QString& path : chosen)
-        parts << QFileInfo(path).fileName();
+        parts << folder.relativeFilePath(path);
     fileName = parts.join(QChar(u'\0'));
 }
 

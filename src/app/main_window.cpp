@@ -1,10 +1,14 @@
 #include "app/main_window.h"
 
 #include "app/cursor_file.h"
+#include "app/frame_style.h"
+#include "app/handler_boundary.h"
+#include "app/key_codes.h"
 #include "app/number_list_setting.h"
 #include "app/placed_window.h"
 #include "app/program_icon.h"
 #include "app/skin.h"
+#include "core/error_report.h"
 #include "input/file_exists.h"
 #include "input/load_list_files.h"
 #include "input/number_list_editing.h"
@@ -61,15 +65,13 @@ MainWindow::MainWindow(MainWindowServices services)
     setObjectName(QStringLiteral("Form1"));
     layOut();
     wireHandlers();
-    pointer_.onChange([this](PointerShape shape) { showPointer(shape); });
-    // Logging off or shutting the system down saves the list as well.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] {
-        try {
-            saveNumberList();
-        } catch (const std::exception&) {
-            // The session is ending; the close that follows reports nothing more.
-        }
-    });
+    // The hover rules reach the cursor from every pointer movement.
+    pointer_.onChange(
+        [this](PointerShape shape) { RunAtBoundary("pointer", [&] { showPointer(shape); }); });
+    // Logging off or shutting the system down saves the list as well; the
+    // session is ending, so a failure is only named on standard error.
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this] { RunAtBoundary("saving the number list", [this] { saveNumberList(); }); });
 }
 
 MainWindow::~MainWindow() = default;
@@ -115,6 +117,9 @@ void MainWindow::layOut() {
     frame1_ = new QGroupBox(QStringLiteral("Option"), this);
     frame1_->setObjectName(QStringLiteral("Frame1"));
     frame1_->setGeometry(twips_.rect(120, 3015, 7800, 800));
+    auto* frameStyle = new PlainFrameStyle;
+    frameStyle->setParent(this);
+    frame1_->setStyle(frameStyle);
     frame1_->setMouseTracking(true);
     frame1_->installEventFilter(this);
     combo1_ = new QComboBox(frame1_);
@@ -162,18 +167,25 @@ void MainWindow::setUpList(QTreeView& view, ListView& model, const char* name) {
     view.installEventFilter(this); // keys
     view.viewport()->setMouseTracking(true);
     view.viewport()->installEventFilter(this);
-    view.header()->installEventFilter(this);
+    // The column headers are part of the list: the pointer over them is the
+    // default one too. They take the moves on their own viewport.
+    view.header()->viewport()->setMouseTracking(true);
+    view.header()->viewport()->installEventFilter(this);
     // The model keeps column widths in twips; the view shows them in pixels.
     auto applyWidths = [this, &view, &model] {
-        for (int c = 1; c <= model.columnCount(); ++c)
-            view.setColumnWidth(c - 1, twips_.toPixels(model.columnWidth(c)));
+        RunAtBoundary("column widths", [&] {
+            for (int c = 1; c <= model.columnCount(); ++c)
+                view.setColumnWidth(c - 1, twips_.toPixels(model.columnWidth(c)));
+        });
     };
     connect(&model, &QAbstractItemModel::headerDataChanged, &view, applyWidths);
     connect(&model, &QAbstractItemModel::columnsInserted, &view, applyWidths);
     connect(view.selectionModel(), &QItemSelectionModel::currentChanged, &view,
             [&model](const QModelIndex& current) {
-                model.setCurrentRow(current.isValid() ? std::optional<int>(current.row() + 1)
-                                                      : std::nullopt);
+                RunAtBoundary("current item", [&] {
+                    model.setCurrentRow(current.isValid() ? std::optional<int>(current.row() + 1)
+                                                          : std::nullopt);
+                });
             });
 }
 
@@ -182,7 +194,8 @@ void MainWindow::wireHandlers() {
         return findChild<QPushButton*>(QString::fromLatin1(name));
     };
     auto onClick = [this, &button](const char* name, void (*handler)(Form&)) {
-        connect(button(name), &QPushButton::clicked, this, [this, handler] { handler(form_); });
+        connect(button(name), &QPushButton::clicked, this,
+                [this, name, handler] { RunAtBoundary(name, [&] { handler(form_); }); });
     };
     onClick("PushButton6", PushButton6_Click);
     onClick("PushButton3", PushButton3_Click);
@@ -192,16 +205,19 @@ void MainWindow::wireHandlers() {
     onClick("PushButton4", PushButton4_Click);
     onClick("PushButton5", PushButton5_Click);
     onClick("PushButton2", PushButton2_Click);
-    connect(button("PushButton13"), &QPushButton::clicked, this,
-            [this] { PushButton13_Click(form_, services_.spreadsheets); });
+    connect(button("PushButton13"), &QPushButton::clicked, this, [this] {
+        RunAtBoundary("PushButton13",
+                      [this] { PushButton13_Click(form_, services_.spreadsheets); });
+    });
+    // The removal handlers swallow their own errors.
     connect(listView1View_, &QTreeView::doubleClicked, this, [this] { ListView1_DblClick(form_); });
     connect(listView2View_, &QTreeView::doubleClicked, this, [this] { ListView2_DblClick(form_); });
 }
 
 void MainWindow::load() {
-    PlacedWindow placed(*this, twips_);
     const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
-    CenterForm(placed, twips_.fromPixels(screen.width()), twips_.fromPixels(screen.height()));
+    CenterOnScreen(*this, twips_, twips_.fromPixels(screen.width()),
+                   twips_.fromPixels(screen.height()));
     ApplySkin(*this, services_.programFolder.holding(QStringLiteral("x/o.cjs")));
     setWindowTitle(QStringLiteral("Radixmill"));
     setWindowIcon(ProgramIcon());
@@ -245,8 +261,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     int status = 0;
     try {
         saveNumberList();
-    } catch (const std::exception& error) {
-        services_.dialogs.show(QString::fromUtf8(error.what()), MessageIcon::Critical);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        RunAtBoundary("closing",
+                      [&] { services_.dialogs.show(DescriptionOf(error), MessageIcon::Critical); });
         status = 1;
     }
     event->accept();
@@ -265,7 +283,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         // Delete (with any modifiers) removes the current entry of either list.
         const auto* key = static_cast<QKeyEvent*>(event);
-        const int code = key->key() == Qt::Key_Delete ? DeleteKeyCode : key->key();
+        const int code = ProgramKeyCode(*key);
         if (watched == listView1View_)
             ListView1_KeyDown(form_, code, static_cast<int>(key->modifiers()));
         else if (watched == listView2View_)

@@ -25,4 +25,12 @@ class PlacedWindow : public PlaceableWindow {
     Twips twips_;
 };
 
+// Centres a top-level window on the screen by its outer size. A window
+// manager gives the window its frame only once it is shown, so until then
+// the outer size may be the bare client size: the window is centred now on
+// what is known, and once more when its outer size first changes after it
+// has been shown (the frame has arrived).
+void CenterOnScreen(QWidget& window, Twips twips, double screenWidthTwips,
+                    double screenHeightTwips);
+
 } // namespace radixmill

@@ -1,5 +1,6 @@
 #include "app/settings_store.h"
 
+#include <cstdio>
 #include <QSettings>
 
 namespace radixmill {
@@ -23,12 +24,37 @@ QString QtSettingsStore::read(const QString& application, const QString& section
     return value.toString();
 }
 
-void QtSettingsStore::write(const QString& application, const QString& section, const QString& key,
-                            const QString& value) {
+namespace {
+// Stores one value and says how the store's file fared.
+QSettings::Status store(const QString& application, const QString& section, const QString& key,
+                        const QString& value, QString& fileName) {
     QSettings settings(QSettings::UserScope, application);
     settings.setValue(keyPath(section, key), value);
     settings.sync();
-    if (settings.status() != QSettings::NoError)
+    fileName = settings.fileName();
+    return settings.status();
+}
+} // namespace
+
+void QtSettingsStore::write(const QString& application, const QString& section, const QString& key,
+                            const QString& value) {
+    QString fileName;
+    QSettings::Status status = store(application, section, key, value, fileName);
+    if (status == QSettings::FormatError) {
+        // The file held lines that are not settings. That is no failure of
+        // this write, but the status that says so hides whether the value
+        // reached the file; the file is clean once it has been rewritten, so
+        // a second write tells.
+        if (!toldOfUnreadableLines_) {
+            toldOfUnreadableLines_ = true;
+            std::fprintf(stderr,
+                         "Radixmill: the settings file %s has lines that are not settings; "
+                         "they are left out when it is saved.\n",
+                         qPrintable(fileName));
+        }
+        status = store(application, section, key, value, fileName);
+    }
+    if (status != QSettings::NoError)
         throw SettingsWriteError();
 }
 

@@ -31,13 +31,19 @@ class SettingsWriteError : public std::runtime_error {
 };
 
 // Backed by QSettings in the user's scope: one store per application name
-// (on Linux ~/.config/Quillmere.conf), one group per section.
+// (on Linux ~/.config/Quillmere.conf), one group per section. Lines of the
+// file that are not settings (edited by hand, or left by another program)
+// are no failure: they are dropped when the file is next written, and
+// standard error says so once.
 class QtSettingsStore : public SettingsStore {
   public:
     QString read(const QString& application, const QString& section, const QString& key,
                  const QString& fallback) const override;
     void write(const QString& application, const QString& section, const QString& key,
                const QString& value) override;
+
+  private:
+    bool toldOfUnreadableLines_ = false;
 };
 
 // Settings that live only as long as the process (screenshots, tests).

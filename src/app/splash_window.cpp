@@ -31,12 +31,36 @@ namespace {
 
 constexpr double CheckLeft = 120, CheckWidth = 4215, CheckHeight = 375;
 
+// The thin frame: four lines in the window-text colour, above the picture
+// and the check box, letting every click through to them.
+class FrameLines : public QWidget {
+  public:
+    FrameLines(QWidget* parent, const SplashWindow::Line* lines, Twips twips)
+        : QWidget(parent), lines_(lines), twips_(twips) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        for (int i = 0; i < 4; ++i)
+            painter.drawLine(twips_.toPixels(lines_[i].x1), twips_.toPixels(lines_[i].y1),
+                             twips_.toPixels(lines_[i].x2), twips_.toPixels(lines_[i].y2));
+    }
+
+  private:
+    const SplashWindow::Line* lines_;
+    Twips twips_;
+};
+
 } // namespace
 
 SplashWindow::SplashWindow(SettingsStore& settings, Twips twips)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Window), settings_(settings), twips_(twips),
       image_(new QLabel(this)),
-      check_(new QCheckBox(QStringLiteral("Hide this at next startup"), this)) {
+      check_(new QCheckBox(QStringLiteral("Hide this at next startup"), this)),
+      frame_(new FrameLines(this, lines_, twips)) {
     setObjectName(QStringLiteral("Splash"));
     image_->setObjectName(QStringLiteral("Image1"));
     check_->setObjectName(QStringLiteral("Check1"));
@@ -44,6 +68,9 @@ SplashWindow::SplashWindow(SettingsStore& settings, Twips twips)
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setAutoFillBackground(true);
+    // A check box fills with the button colour of its style; this one is
+    // white like the window behind it.
+    check_->setBackgroundRole(QPalette::Window);
     check_->setAutoFillBackground(true);
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(9);
@@ -51,7 +78,13 @@ SplashWindow::SplashWindow(SettingsStore& settings, Twips twips)
     check_->setFont(font);
     // Each click is kept at once; the new value counts from the next start.
     connect(check_, &QCheckBox::toggled, this, [this](bool ticked) {
-        WriteSetting(settings_, ShowAgainKey, ticked ? QStringLiteral("1") : QStringLiteral("0"));
+        try {
+            WriteSetting(settings_, ShowAgainKey,
+                         ticked ? QStringLiteral("1") : QStringLiteral("0"));
+        } catch (...) {
+            if (!writeFailure_)
+                writeFailure_ = std::current_exception();
+        }
     });
     resize(twips_.toPixels(4560), twips_.toPixels(3030));
 }
@@ -67,16 +100,9 @@ void SplashWindow::arrange(const QPixmap& picture, double wp, double hp) {
     lines_[1] = {0, 0, 10000, 0};
     lines_[2] = {width - 10, 0, width - 10, 10000};
     lines_[3] = {0, height - 10, 10000, height - 10};
-    update();
-}
-
-void SplashWindow::paintEvent(QPaintEvent* event) {
-    QWidget::paintEvent(event);
-    QPainter painter(this);
-    painter.setPen(palette().color(QPalette::WindowText));
-    for (const Line& line : lines_)
-        painter.drawLine(twips_.toPixels(line.x1), twips_.toPixels(line.y1),
-                         twips_.toPixels(line.x2), twips_.toPixels(line.y2));
+    frame_->setGeometry(rect());
+    frame_->raise();
+    frame_->update();
 }
 
 std::unique_ptr<SplashWindow> SplashShow(const SplashContext& context) {
@@ -110,6 +136,10 @@ std::unique_ptr<SplashWindow> SplashShow(const SplashContext& context) {
     CenterForm(placed, context.screenWidthTwips, context.screenHeightTwips);
     context.waiter.waitSeconds(4);
     window->hide();
+    // A click that could not be kept stops start-up, now that the event
+    // loop of the wait has been left.
+    if (window->writeFailure())
+        std::rethrow_exception(window->writeFailure());
     return window;
 }
 

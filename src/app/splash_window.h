@@ -6,6 +6,7 @@
 #include "app/settings_store.h"
 #include "app/twips.h"
 
+#include <exception>
 #include <memory>
 #include <QWidget>
 
@@ -44,16 +45,18 @@ class SplashWindow : public QWidget {
         double x1, y1, x2, y2;
     };
     const Line* lines() const { return lines_; }
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
+    // The first failure to keep a click of the check box, if any: start-up
+    // stops on it once the picture's time is up.
+    std::exception_ptr writeFailure() const { return writeFailure_; }
 
   private:
     SettingsStore& settings_;
     Twips twips_;
     QLabel* image_;
     QCheckBox* check_;
+    QWidget* frame_; // the four lines, drawn over the picture
     Line lines_[4] = {};
+    std::exception_ptr writeFailure_;
 };
 
 struct SplashContext {

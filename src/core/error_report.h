@@ -27,15 +27,23 @@ QString DescriptionOf(const std::exception_ptr& error);
 
 // Runs the steps of one guarded handler. Steps are written in their order:
 //
-//     GuardedHandler guard(boxes, "PushButton2_Click");
-//     guard.step(100, [&] { results.clearRows(); });
-//     if (guard.test(102, [&] { return path.isEmpty(); })) return;
+//     GuardedHandler guard(boxes, "PushButton4_Click");
+//     guard.step(114, [&] { path = dialog.fileName; });
+//     if (guard.testLine(116, [&] { return path.isEmpty(); })) return;
+//     if (guard.testBlock(118, [&] { return count > 0; })) { ... }
 //
-// A step that throws is reported and the handler goes on with what follows.
-// A failing test counts as passed, so the handler enters its block; C++'s
-// own if/else and loops then give the rest of the carry-on rules (after a
-// branch's last step the other branches are skipped; after a loop body's
-// last step the loop goes on).
+// A step that throws is reported and the handler goes on with the step that
+// follows it. What follows a failing test depends on the conditional's form,
+// so each form has its own test:
+//  - testBlock, the test of a conditional block or of a further branch of it:
+//    the failing test counts as passed and the handler enters the block;
+//    C++'s own if/else and loops then give the rest of the carry-on rules
+//    (after a branch's last step the other branches are skipped; after a
+//    loop body's last step the loop goes on);
+//  - testLine, the test of a one-line conditional together with its action
+//    (`if (guard.testLine(...)) return;`): the failing test counts as not
+//    passed, so the action is not taken and the handler goes on with the
+//    step after the line.
 class GuardedHandler {
   public:
     GuardedHandler(MessageBoxes& boxes, QString handlerName)
@@ -49,16 +57,23 @@ class GuardedHandler {
         }
     }
 
-    template <class Condition> bool test(int label, Condition&& condition) {
+    template <class Condition> bool testBlock(int label, Condition&& condition) {
+        return test(label, std::forward<Condition>(condition), true);
+    }
+
+    template <class Condition> bool testLine(int label, Condition&& condition) {
+        return test(label, std::forward<Condition>(condition), false);
+    }
+
+  private:
+    template <class Condition> bool test(int label, Condition&& condition, bool whenFailed) {
         try {
             return static_cast<bool>(std::forward<Condition>(condition)());
         } catch (...) {
             report(label, std::current_exception());
-            return true;
+            return whenFailed;
         }
     }
-
-  private:
     void report(int label, const std::exception_ptr& error);
 
     MessageBoxes& boxes_;

@@ -29,14 +29,14 @@ void PushButton3_Click(Form& form) {
     });
     guard.step(106, [&] { dialog.filter = ListFileFilter; });
     guard.step(108, [&] { dialog.showOpen(); });
-    if (guard.test(110, [&] { return dialog.fileName.isEmpty(); }))
+    if (guard.testLine(110, [&] { return dialog.fileName.isEmpty(); }))
         return;
     guard.step(112, [&] { parts = dialog.fileName.split(QChar(u'\0')); });
     guard.step(114, [&] { form.pointer.setShape(PointerShape::Busy); });
-    if (guard.test(116, [&] { return parts.size() == 1; })) {
+    if (guard.testBlock(116, [&] { return parts.size() == 1; })) {
         guard.step(118, [&] { path = parts.value(0); });
         guard.step(120, load);
-    } else if (guard.test(122, [&] { return parts.size() > 1; })) {
+    } else if (guard.testBlock(122, [&] { return parts.size() > 1; })) {
         guard.step(124, [&] { first = 1; });
         guard.step(126, [&] { last = parts.size() - 1; });
         // 128: the loop itself; 136 closes it.

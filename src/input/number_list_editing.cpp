@@ -8,7 +8,7 @@ void PushButton6_Click(Form& form) {
     GuardedHandler guard(form.messages, QStringLiteral("PushButton6_Click"));
     QString answer;
     guard.step(100, [&] { answer = form.prompt.ask(QStringLiteral("Enter number to add: ")); });
-    if (guard.test(102, [&] { return answer.isEmpty(); }))
+    if (guard.testLine(102, [&] { return answer.isEmpty(); }))
         return;
     guard.step(104, [&] { form.listView1.appendRow(answer); });
 }

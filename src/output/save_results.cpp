@@ -35,7 +35,7 @@ void PushButton4_Click(Form& form) {
     guard.step(110, [&] { dialog.filter = ResultsFileFilter; });
     guard.step(112, [&] { dialog.showSave(); });
     guard.step(114, [&] { path = dialog.fileName; });
-    if (guard.test(116, [&] { return path.isEmpty(); }))
+    if (guard.testLine(116, [&] { return path.isEmpty(); }))
         return;
     guard.step(118, [&] { form.pointer.setShape(PointerShape::Busy); });
     guard.step(120, [&] { SaveResultsTextFile(form.listView2, path, form.events); });

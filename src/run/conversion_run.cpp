@@ -54,8 +54,8 @@ void ConvertNumberList(Form& form, std::span<const ConversionKind> kinds) {
         // The selector is read afresh for every comparison.
         bool kindFound = false;
         for (const ConversionKind& kind : kinds) {
-            if (guard.test(kind.testLabel,
-                           [&] { return form.combo1.currentText() == textOf(kind); })) {
+            if (guard.testBlock(kind.testLabel,
+                                [&] { return form.combo1.currentText() == textOf(kind); })) {
                 guard.step(kind.sourceLabel, [&] { sourceBase = kind.sourceBase; });
                 guard.step(kind.targetLabel, [&] { targetBase = kind.targetBase; });
                 kindFound = true;

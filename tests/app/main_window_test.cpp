@@ -1,4 +1,5 @@
 #include "app/number_list_setting.h"
+#include "app/placed_window.h"
 #include "support/doubles.h"
 #include "window_fixture.h"
 
@@ -10,6 +11,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeView>
 
 using namespace radixmill;
@@ -286,4 +288,78 @@ TEST_F(WindowTest, WithoutTheSpreadsheetModuleTheExportSaysNotInstalled) {
     EXPECT_EQ(dialogs.shown[0].text, "Excel is not installed on this computer. You need to have "
                                      "it installed to use this feature.");
     EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::None);
+}
+
+TEST_F(WindowTest, OnlyTheDeleteKeyRemovesAnEntryFromEitherList) {
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool removes;
+    } keys[] = {
+        {Qt::Key_Delete, Qt::NoModifier, true},
+        {Qt::Key_Delete, Qt::ShiftModifier, true},
+        {Qt::Key_Delete, Qt::KeypadModifier, true}, // the keypad's Del with Num Lock off
+        {Qt::Key_Period, Qt::NoModifier, false},
+        {Qt::Key_Period, Qt::KeypadModifier, false}, // the keypad's "." with Num Lock on
+        {Qt::Key_Backspace, Qt::NoModifier, false},
+        {Qt::Key_A, Qt::NoModifier, false},
+        {Qt::Key_X, Qt::ShiftModifier, false},
+        {Qt::Key_4, Qt::NoModifier, false},
+    };
+    MainWindow& w = openWindow();
+    for (const char* name : {"ListView1", "ListView2"}) {
+        ListView& list = QByteArray(name) == "ListView1" ? w.form().listView1 : w.form().listView2;
+        auto* view = control<QTreeView>(name);
+        for (const auto& k : keys) {
+            list.clearRows();
+            list.appendRows({"7", "8", "9"});
+            QApplication::processEvents();
+            // Select the middle entry with the mouse, then press the key.
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              view->visualRect(view->model()->index(1, 0)).center());
+            ASSERT_EQ(list.currentRow(), std::optional<int>(2)) << name;
+            QTest::keyClick(view, k.key, k.modifiers);
+            EXPECT_EQ(list.rowCount(), k.removes ? 2 : 3)
+                << name << " key " << QKeySequence(k.key).toString().toStdString() << " modifiers "
+                << k.modifiers.toInt();
+        }
+    }
+}
+
+TEST_F(WindowTest, TheListsColumnHeadersResetThePointer) {
+    MainWindow& w = openWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (const char* name : {"ListView1", "ListView2"}) {
+        // Real pointer moves, delivered by Qt to whatever lies under them.
+        QTest::mouseMove(control("PushButton6"), QPoint(5, 5));
+        ASSERT_EQ(w.pointer().shape(), PointerShape::Custom);
+        QHeaderView* header = control<QTreeView>(name)->header();
+        QTest::mouseMove(header, QPoint(20, header->height() / 2));
+        EXPECT_EQ(w.pointer().shape(), PointerShape::Default) << name;
+    }
+}
+
+TEST_F(WindowTest, CentresTheWindowByItsOuterFrame) {
+    MainWindow& w = openWindow();
+    ASSERT_NE(w.frameGeometry().size(), w.size()) << "the platform gives the window a frame";
+    const QRect screen = w.screen()->geometry();
+    const QRect outer = w.frameGeometry();
+    // Rounding twips to pixels may leave half a pixel either way.
+    EXPECT_NEAR(outer.left() - screen.left(), screen.right() - outer.right(), 1);
+    EXPECT_NEAR(outer.top() - screen.top(), screen.bottom() - outer.bottom(), 1);
+
+    // A frame that arrives only once the window is shown (as window managers
+    // give it) centres the window again.
+    QWidget late;
+    late.setWindowFlag(Qt::FramelessWindowHint);
+    late.resize(300, 200);
+    CenterOnScreen(late, w.twips(), w.twips().fromPixels(screen.width()),
+                   w.twips().fromPixels(screen.height()));
+    late.setWindowFlag(Qt::FramelessWindowHint, false);
+    late.show();
+    QApplication::processEvents();
+    const QRect framed = late.frameGeometry();
+    ASSERT_NE(framed.size(), late.size());
+    EXPECT_NEAR(framed.left() - screen.left(), screen.right() - framed.right(), 1);
+    EXPECT_NEAR(framed.top() - screen.top(), screen.bottom() - framed.bottom(), 1);
 }

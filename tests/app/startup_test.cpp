@@ -90,6 +90,26 @@ TEST_F(WindowTest, WithoutASkinFileTheWindowStaysWhite) {
     EXPECT_TRUE(w.styleSheet().isEmpty());
 }
 
+TEST_F(WindowTest, PaintsTheInsideOfTheOptionFrameLikeTheWindow) {
+    for (const bool skin : {false, true}) {
+        if (skin)
+            writeFile(programFolder.filePath("x/o.cjs"), "QPushButton { font-style: italic; }");
+        MainWindow& w = openWindow();
+        const QImage shot = w.grab().toImage();
+        const QColor background = w.palette().color(w.backgroundRole());
+        EXPECT_EQ(background, skin ? w.palette().color(QPalette::Button) : QColor(Qt::white));
+        // Beside and below the selector, inside the frame's edge.
+        const QRect frame = control("Frame1")->geometry();
+        const QRect combo = control("Combo1")->geometry().translated(frame.topLeft());
+        for (const QPoint at : {QPoint(frame.left() + 8, combo.center().y()),
+                                QPoint(combo.right() + 6, combo.center().y()),
+                                QPoint(combo.center().x(), frame.bottom() - 5)})
+            EXPECT_EQ(shot.pixelColor(at).name(), background.name())
+                << (skin ? "skin" : "no skin") << " at " << at.x() << "," << at.y();
+        window.reset();
+    }
+}
+
 TEST_F(WindowTest, ShowsTheStartUpPictureForFourSeconds) {
     // 60 x 40 pixels is 900 x 600 twips at 96 DPI.
     const QString picture = programFolder.filePath("Splash/picture.png");
@@ -122,6 +142,36 @@ TEST_F(WindowTest, ShowsTheStartUpPictureForFourSeconds) {
     EXPECT_EQ(splash->windowTitle(), "Radixmill");
     EXPECT_EQ(splash->lines()[2].x1, 890);
     EXPECT_EQ(splash->lines()[3].y1, 890);
+}
+
+TEST_F(WindowTest, PaintsTheStartUpFrameOverThePictureAndTheCheckBoxWhite) {
+    writeFile(programFolder.filePath("Splash/picture.png"), pngOfSize(300, 200));
+    QImage shot;
+    QRect check;
+    waiter.duringWait = [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "Splash") {
+                shot = top->grab().toImage();
+                check = top->findChild<QCheckBox*>("Check1")->geometry();
+            }
+    };
+    openWindow();
+    ASSERT_EQ(shot.size(), QSize(300, 220));
+    const QColor line = control("ListView1")->palette().color(QPalette::WindowText);
+    const struct {
+        const char* where;
+        QPoint at;
+        QColor colour;
+    } pixels[] = {
+        {"left edge", {0, 100}, line},
+        {"top edge", {150, 0}, line},
+        {"right edge", {299, 100}, line},
+        {"bottom edge", {150, 219}, line},
+        {"picture", {150, 100}, QColor(Qt::darkCyan)},
+        {"check box background", {check.right() - 4, check.top() + 2}, QColor(Qt::white)},
+    };
+    for (const auto& p : pixels)
+        EXPECT_EQ(shot.pixelColor(p.at).name(), p.colour.name()) << p.where;
 }
 
 TEST_F(WindowTest, SkipsTheStartUpPictureWhenSwitchedOffOrUnreadable) {

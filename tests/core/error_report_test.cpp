@@ -34,14 +34,35 @@ TEST(GuardedHandler, ReportsAFailingStepAndCarriesOn) {
     EXPECT_TRUE(boxes.shown[0].text.contains("PushButton1_Click at line 102\r\r"));
 }
 
-TEST(GuardedHandler, EntersTheBlockOfAFailingTest) {
-    FakeMessageBoxes boxes;
-    GuardedHandler guard(boxes, "PushButton3_Click");
-    EXPECT_TRUE(guard.test(110, [&]() -> bool { throw std::runtime_error("x"); }));
-    EXPECT_FALSE(guard.test(112, [] { return false; }));
-    EXPECT_TRUE(guard.test(114, [] { return true; }));
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_TRUE(boxes.shown[0].text.contains("at line 110\r"));
+TEST(GuardedHandler, AFailingTestEntersABlockButSkipsAOneLineAction) {
+    // A block's failing test counts as passed; a one-line conditional's
+    // failing test does not take the line's action (the handler goes on with
+    // the step after the line).
+    const struct {
+        bool block;
+        int outcome; // 0 false, 1 true, 2 throws
+        bool answer;
+        bool reported;
+    } cases[] = {
+        {true, 2, true, true},   {true, 0, false, false},  {true, 1, true, false},
+        {false, 2, false, true}, {false, 0, false, false}, {false, 1, true, false},
+    };
+    for (const auto& c : cases) {
+        FakeMessageBoxes boxes;
+        GuardedHandler guard(boxes, "PushButton3_Click");
+        auto condition = [&]() -> bool {
+            if (c.outcome == 2)
+                throw std::runtime_error("x");
+            return c.outcome == 1;
+        };
+        const bool answer =
+            c.block ? guard.testBlock(110, condition) : guard.testLine(110, condition);
+        EXPECT_EQ(answer, c.answer) << c.block << c.outcome;
+        ASSERT_EQ(boxes.shown.size(), c.reported ? 1u : 0u);
+        if (c.reported) {
+            EXPECT_TRUE(boxes.shown[0].text.contains("at line 110\r"));
+        }
+    }
 }
 
 TEST(GuardedHandler, DescribesEveryKindOfError) {

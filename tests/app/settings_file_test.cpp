@@ -1,0 +1,99 @@
+// The real settings file, as people and other programs leave it.
+#include "app/number_list_setting.h"
+#include "support/files.h"
+#include "window_fixture.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+using namespace radixmill;
+using radixmill::testing::contentOf;
+using radixmill::testing::WindowTest;
+using radixmill::testing::writeFile;
+
+namespace {
+
+QString settingsFile() {
+    return QSettings(QSettings::UserScope, QStringLiteral("Quillmere")).fileName();
+}
+
+// Lines that are not settings, in the places they turn up.
+const QByteArray OddFiles[] = {
+    "stray line\n[Radixmill]\nShowAgain=0\n",
+    "[Radixmill]\nno equals sign here\nShowAgain=0\n",
+    "# a note\n[Other]\njust words\nkey=value\n",
+    "\xff\xfe\x01 binary junk\n",
+};
+
+void putPicture(const QString& programFolder) {
+    QImage image(60, 40, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    writeFile(QDir(programFolder).filePath("Splash/picture.png"), png);
+}
+
+QCheckBox* splashCheckBox() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "Splash" && top->isVisible())
+            return top->findChild<QCheckBox*>("Check1");
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(WindowTest, LinesThatAreNotSettingsDoNotFailASave) {
+    putPicture(programFolder.path());
+    for (const QByteArray& odd : OddFiles) {
+        writeFile(settingsFile(), odd);
+        // Ticking "Hide this at next startup" keeps the value, and start-up goes on.
+        waiter.duringWait = [] {
+            QCheckBox* check = splashCheckBox();
+            ASSERT_NE(check, nullptr);
+            check->click();
+        };
+        MainWindow& w = openWindow();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(contentOf(settingsFile()).contains("ShowAgain=1")) << odd.toStdString();
+
+        // Closing saves the list and ends without a message.
+        w.form().listView1.appendRows(std::vector<QString>{"12", "FF"});
+        w.close();
+        EXPECT_EQ(endedWith, std::vector<int>{0}) << odd.toStdString();
+        EXPECT_TRUE(dialogs.shown.empty());
+        EXPECT_TRUE(contentOf(settingsFile()).contains("12;FF;")) << odd.toStdString();
+        window.reset();
+        endedWith.clear();
+        WriteSetting(settings, ShowAgainKey, "0");
+    }
+}
+
+TEST_F(WindowTest, ASettingsFileThatCannotBeWrittenIsReported) {
+    QFile::remove(settingsFile());
+    ASSERT_TRUE(QDir().mkpath(settingsFile())) << "a folder where the file should be";
+
+    MainWindow& w = openWindow();
+    dialogs.expectMessages = true;
+    w.close();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "The settings could not be saved");
+    EXPECT_EQ(endedWith, std::vector<int>{1});
+    window.reset();
+
+    // A click that cannot be kept ends start-up once the picture's time is
+    // up; it never unwinds through the event loop that runs during the wait.
+    putPicture(programFolder.path());
+    waiter.duringWait = [] {
+        QCheckBox* check = splashCheckBox();
+        ASSERT_NE(check, nullptr);
+        EXPECT_NO_THROW(check->click());
+    };
+    EXPECT_THROW(openWindow(), SettingsWriteError);
+    window.reset();
+    QDir(settingsFile()).removeRecursively();
+}
