@@ -12,6 +12,7 @@
 #include "output/copy_results.h"
 #include "output/save_results.h"
 #include "output/spreadsheet_export.h"
+#include "output/tick_rows.h"
 #include "run/conversion_kinds.h"
 #include "run/conversion_run.h"
 
@@ -45,6 +46,19 @@ QFont arialBold(double points) {
 Twips screenTwips(const QWidget& widget) {
     const QScreen* screen = widget.screen();
     return Twips{screen ? screen->logicalDotsPerInchX() : 96.0};
+}
+
+// How often a list view is told of rows appended during a run or a load: a
+// view lays out all its rows each time, so telling it at every pause would
+// cost time that grows with the square of the list.
+constexpr std::chrono::milliseconds ListViewUpdateInterval{100};
+
+// A handler that let events run while the window closed ends there.
+template <class Handler> void untilClosed(Handler&& handler) {
+    try {
+        handler();
+    } catch (const WindowClosed&) {
+    }
 }
 
 } // namespace
@@ -153,10 +167,11 @@ void MainWindow::setUpList(QTreeView& view, ListView& model, const char* name) {
     view.setRootIsDecorated(false);
     view.setUniformRowHeights(true);
     view.setItemsExpandable(false);
-    view.setSelectionMode(QAbstractItemView::SingleSelection);
+    view.setSelectionMode(QAbstractItemView::ExtendedSelection);
     view.setSelectionBehavior(QAbstractItemView::SelectRows);
     view.setEditTriggers(QAbstractItemView::NoEditTriggers);
     view.setToolTip(ListToolTip);
+    model.setViewUpdateInterval(ListViewUpdateInterval);
     view.setFont(arialBold(9));
     view.header()->setStretchLastSection(false);
     view.installEventFilter(this); // keys
@@ -182,7 +197,8 @@ void MainWindow::wireHandlers() {
         return findChild<QPushButton*>(QString::fromLatin1(name));
     };
     auto onClick = [this, &button](const char* name, void (*handler)(Form&)) {
-        connect(button(name), &QPushButton::clicked, this, [this, handler] { handler(form_); });
+        connect(button(name), &QPushButton::clicked, this,
+                [this, handler] { untilClosed([&] { handler(form_); }); });
     };
     onClick("PushButton6", PushButton6_Click);
     onClick("PushButton3", PushButton3_Click);
@@ -193,7 +209,7 @@ void MainWindow::wireHandlers() {
     onClick("PushButton5", PushButton5_Click);
     onClick("PushButton2", PushButton2_Click);
     connect(button("PushButton13"), &QPushButton::clicked, this,
-            [this] { PushButton13_Click(form_, services_.spreadsheets); });
+            [this] { untilClosed([&] { PushButton13_Click(form_, services_.spreadsheets); }); });
     connect(listView1View_, &QTreeView::doubleClicked, this, [this] { ListView1_DblClick(form_); });
     connect(listView2View_, &QTreeView::doubleClicked, this, [this] { ListView2_DblClick(form_); });
 }
@@ -246,6 +262,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         services_.dialogs.show(QString::fromUtf8(error.what()), MessageIcon::Critical);
         status = 1;
     }
+    pump_.windowClosed(); // a run or load that let this close in stops here
     event->accept();
     services_.endProcess(status);
 }
@@ -259,6 +276,11 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == listView2View_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+        tickSelectedResults();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         // Delete (with any modifiers) removes the current entry of either list.
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -282,6 +304,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::tickSelectedResults() {
+    std::vector<RowSpan> selected;
+    for (const QItemSelectionRange& range : listView2View_->selectionModel()->selection())
+        selected.push_back({range.top() + 1, range.bottom() + 1});
+    TickSelectedRows(listView2_, selected);
 }
 
 void MainWindow::showPointer(PointerShape shape) {
