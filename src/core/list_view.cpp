@@ -146,13 +146,15 @@ void ListView::rowsAppended() {
 void ListView::announceRows() {
     announceTimer_.stop();
     const int count = rowCount();
-    if (announced_ < count) {
+    if (announced_ < count && !announcing_) {
         // The rows are in place already; the view counts them from here on.
+        announcing_ = true;
         beginInsertRows({}, announced_, count - 1);
         announced_ = count;
         endInsertRows();
+        announcing_ = false;
+        sinceAnnounced_.start();
     }
-    sinceAnnounced_.start();
 }
 
 void ListView::appendRows(const std::vector<QString>& mainTexts) {
@@ -207,6 +209,8 @@ void ListView::setChecked(int row, bool checked) {
 void ListView::setChecked(int first, int last, bool checked) {
     requireRow(first);
     requireRow(last);
+    if (last < first)
+        return;
     for (int row = first; row <= last; ++row)
         rows_[static_cast<std::size_t>(row - 1)].checked = checked;
     // A view learns the marks of rows it was not told of yet with them.
@@ -220,6 +224,7 @@ void ListView::removeRow(int row) {
     announceRows();
     beginRemoveRows({}, row - 1, row - 1);
     rows_.erase(rows_.begin() + (row - 1));
+    --announced_;
     if (current_) {
         if (*current_ == row)
             current_.reset();

@@ -116,6 +116,7 @@ class ListView : public QAbstractItemModel {
     std::optional<int> current_;
     // Rows 0 to announced_ - 1 are the ones the view was told of.
     int announced_ = 0;
+    bool announcing_ = false;
     std::chrono::milliseconds updateInterval_{0};
     QTimer announceTimer_;
     QElapsedTimer sinceAnnounced_;
