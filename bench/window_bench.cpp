@@ -6,7 +6,10 @@
 //             on the same numbers, and the ratio of the two;
 //   startUp   building, loading and painting the window with N saved entries;
 //   close     the close request with N entries, until the process would end;
-//   tickAll   Ctrl+A then Space on N result rows, until painted.
+//   tickAll   Ctrl+A then Space on N result rows, until painted;
+//   removeOne Delete on one entry in the middle of N, until painted.
+// Besides the wall time each reports cpu_s, this thread's processor time,
+// which a busy machine disturbs less.
 // Each reports the process's peak memory so far; run one N per process
 // (--benchmark_filter=run/1000000) for the peak of that case alone.
 #include "app/calc_loader.h"
@@ -25,6 +28,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <random>
+#include <time.h>
 
 using namespace radixmill;
 
@@ -131,6 +135,14 @@ double secondsOf(qint64 ns) {
     return static_cast<double>(ns) / 1e9;
 }
 
+// Processor time of this thread: steadier than the wall clock on a busy
+// machine.
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 // The numbers as a list file, CR LF after each.
 bool writeListFile(const std::vector<QString>& numbers, const QString& path) {
     QFile file(path);
@@ -173,8 +185,10 @@ void run(benchmark::State& state) {
         QElapsedTimer clock;
         w.dialogs.clock = &clock;
         auto* start = w.control<QPushButton>("PushButton17");
+        const double cpu = cpuSeconds();
         clock.start();
         QTest::mouseClick(start, Qt::LeftButton);
+        state.counters["cpu_s"] = cpuSeconds() - cpu;
         if (w.dialogs.doneAfterNs < 0 || window.form().listView2.rowCount() != state.range(0))
             state.SkipWithError("the run did not finish");
         state.SetIterationTime(secondsOf(w.dialogs.doneAfterNs));
@@ -191,9 +205,11 @@ void startUp(benchmark::State& state) {
     for (auto _ : state) {
         Window w;
         QElapsedTimer clock;
+        const double cpu = cpuSeconds();
         clock.start();
         MainWindow& window = w.open();
         state.SetIterationTime(secondsOf(clock.nsecsElapsed()));
+        state.counters["cpu_s"] = cpuSeconds() - cpu;
         if (window.form().listView1.rowCount() != state.range(0))
             state.SkipWithError("the list did not come back");
     }
@@ -206,11 +222,13 @@ void close(benchmark::State& state) {
         Window w;
         w.open();
         QElapsedTimer clock;
+        const double cpu = cpuSeconds();
         clock.start();
         w.window->close();
         state.counters["save_s"] = secondsOf(clock.nsecsElapsed());
         w.window.reset(); // what the process does before it exits
         state.SetIterationTime(secondsOf(clock.nsecsElapsed()));
+        state.counters["cpu_s"] = cpuSeconds() - cpu;
         if (w.endedWith != 0)
             state.SkipWithError("the window did not end the process");
     }
@@ -234,15 +252,38 @@ void tickAll(benchmark::State& state) {
         view->setFocus();
         w.paint();
         QElapsedTimer clock;
+        const double cpu = cpuSeconds();
         clock.start();
         QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(view, Qt::Key_Space);
         w.paint();
         state.SetIterationTime(secondsOf(clock.nsecsElapsed()));
+        state.counters["cpu_s"] = cpuSeconds() - cpu;
         if (!results.checked(1) || !results.checked(results.rowCount()))
             state.SkipWithError("not every row was ticked");
     }
     state.counters["peak_MB"] = peakResidentMegabytes();
+}
+
+// Delete on the middle entry of N, until painted.
+void removeOne(benchmark::State& state) {
+    saveNumbers(randomNumbers(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        Window w;
+        MainWindow& window = w.open();
+        auto* view = w.control<QTreeView>("ListView1");
+        view->setCurrentIndex(view->model()->index(static_cast<int>(state.range(0) / 2), 0));
+        w.paint();
+        QElapsedTimer clock;
+        const double cpu = cpuSeconds();
+        clock.start();
+        QTest::keyClick(view, Qt::Key_Delete);
+        w.paint();
+        state.SetIterationTime(secondsOf(clock.nsecsElapsed()));
+        state.counters["cpu_s"] = cpuSeconds() - cpu;
+        if (window.form().listView1.rowCount() != state.range(0) - 1)
+            state.SkipWithError("no entry was removed");
+    }
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
@@ -256,6 +297,7 @@ BENCHMARK(run)->Apply(sizes);
 BENCHMARK(startUp)->Apply(sizes);
 BENCHMARK(close)->Apply(sizes);
 BENCHMARK(tickAll)->Apply(sizes);
+BENCHMARK(removeOne)->Apply(sizes);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
