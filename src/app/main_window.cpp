@@ -48,10 +48,13 @@ Twips screenTwips(const QWidget& widget) {
     return Twips{screen ? screen->logicalDotsPerInchX() : 96.0};
 }
 
-// How often a list view is told of rows appended during a run or a load: a
-// view lays out all its rows each time, so telling it at every pause would
-// cost time that grows with the square of the list.
+// How often a list view is told of rows appended during a run or a load. The
+// tree view lays out all its rows each time (about 25 ns a row here), so
+// telling it at every pause made a run grow with the square of the list; at
+// a tenth of a second, or 100 ns a row for longer lists, the view takes a
+// bounded share of the time however long the list grows.
 constexpr std::chrono::milliseconds ListViewUpdateInterval{100};
+constexpr std::chrono::nanoseconds ListViewUpdatePerRow{100};
 
 // A handler that let events run while the window closed ends there.
 template <class Handler> void untilClosed(Handler&& handler) {
@@ -171,7 +174,7 @@ void MainWindow::setUpList(QTreeView& view, ListView& model, const char* name) {
     view.setSelectionBehavior(QAbstractItemView::SelectRows);
     view.setEditTriggers(QAbstractItemView::NoEditTriggers);
     view.setToolTip(ListToolTip);
-    model.setViewUpdateInterval(ListViewUpdateInterval);
+    model.setViewUpdateInterval(ListViewUpdateInterval, ListViewUpdatePerRow);
     view.setFont(arialBold(9));
     view.header()->setStretchLastSection(false);
     view.installEventFilter(this); // keys

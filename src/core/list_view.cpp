@@ -126,21 +126,27 @@ template <class Texts> void ListView::appendMainTexts(const Texts& texts) {
     rowsAppended();
 }
 
-void ListView::setViewUpdateInterval(std::chrono::milliseconds interval) {
-    updateInterval_ = interval;
-    if (interval.count() == 0)
+void ListView::setViewUpdateInterval(std::chrono::milliseconds least,
+                                     std::chrono::nanoseconds perRow) {
+    updateInterval_ = least;
+    updatePerRow_ = perRow;
+    if (least.count() == 0)
         announceRows();
 }
 
 void ListView::rowsAppended() {
     if (announceTimer_.isActive())
         return;
+    using std::chrono::duration_cast;
+    using std::chrono::milliseconds;
+    const milliseconds interval =
+        std::max(updateInterval_, duration_cast<milliseconds>(updatePerRow_ * announced_));
     const qint64 since = sinceAnnounced_.isValid() ? sinceAnnounced_.elapsed() : -1;
-    if (updateInterval_.count() == 0 || since < 0 || since >= updateInterval_.count()) {
+    if (interval.count() == 0 || since < 0 || since >= interval.count()) {
         announceRows();
         return;
     }
-    announceTimer_.start(updateInterval_ - std::chrono::milliseconds(since));
+    announceTimer_.start(interval - milliseconds(since));
 }
 
 void ListView::announceRows() {

@@ -63,9 +63,12 @@ class ListView : public QAbstractItemModel {
     // A view is told of appended rows at most once per interval (the first
     // append after a quiet interval at once, the rest when it ends), so a
     // long run or load costs the view one layout and paint per interval,
-    // not one per pause. Every other change, and any index asked for a row
-    // the view was not yet told of, tells it first. Zero: at every append.
-    void setViewUpdateInterval(std::chrono::milliseconds interval);
+    // not one per pause. A view lays out all its rows each time, so the
+    // interval grows with them: at least `least`, and `perRow` for every row
+    // the view holds. Every other change, and any index asked for a row the
+    // view was not yet told of, tells it first. Zero: at every append.
+    void setViewUpdateInterval(std::chrono::milliseconds least,
+                               std::chrono::nanoseconds perRow = {});
     // Tells the view of every row appended so far.
     void announceRows();
 
@@ -118,6 +121,7 @@ class ListView : public QAbstractItemModel {
     int announced_ = 0;
     bool announcing_ = false;
     std::chrono::milliseconds updateInterval_{0};
+    std::chrono::nanoseconds updatePerRow_{0};
     QTimer announceTimer_;
     QElapsedTimer sinceAnnounced_;
 };
