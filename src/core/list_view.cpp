@@ -142,7 +142,9 @@ void ListView::rowsAppended() {
     const milliseconds interval =
         std::max(updateInterval_, duration_cast<milliseconds>(updatePerRow_ * announced_));
     const qint64 since = sinceAnnounced_.isValid() ? sinceAnnounced_.elapsed() : -1;
-    if (interval.count() == 0 || since < 0 || since >= interval.count()) {
+    // An empty view is told at once: its layout asks for the first row even
+    // when it counts none, and must not find one it was not told of.
+    if (interval.count() == 0 || announced_ == 0 || since < 0 || since >= interval.count()) {
         announceRows();
         return;
     }

@@ -61,12 +61,13 @@ class ListView : public QAbstractItemModel {
     void setCurrentRow(std::optional<int> row);
 
     // A view is told of appended rows at most once per interval (the first
-    // append after a quiet interval at once, the rest when it ends), so a
-    // long run or load costs the view one layout and paint per interval,
-    // not one per pause. A view lays out all its rows each time, so the
-    // interval grows with them: at least `least`, and `perRow` for every row
-    // the view holds. Every other change, and any index asked for a row the
-    // view was not yet told of, tells it first. Zero: at every append.
+    // append after a quiet interval, or into an empty view, at once; the
+    // rest when the interval ends), so a long run or load costs the view one
+    // layout and paint per interval, not one per pause. A view lays out all
+    // its rows each time, so the interval grows with them: at least `least`,
+    // and `perRow` for every row the view holds. Every other change, and any
+    // index asked for a row the view was not yet told of, tells it first.
+    // Zero: at every append.
     void setViewUpdateInterval(std::chrono::milliseconds least,
                                std::chrono::nanoseconds perRow = {});
     // Tells the view of every row appended so far.
