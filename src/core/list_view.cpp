@@ -219,12 +219,10 @@ void ListView::setChecked(int first, int last, bool checked) {
     requireRow(last);
     if (last < first)
         return;
+    announceRows();
     for (int row = first; row <= last; ++row)
         rows_[static_cast<std::size_t>(row - 1)].checked = checked;
-    // A view learns the marks of rows it was not told of yet with them.
-    if (first <= announced_)
-        emit dataChanged(createIndex(first - 1, 0), createIndex(std::min(last, announced_) - 1, 0),
-                         {Qt::CheckStateRole});
+    emit dataChanged(createIndex(first - 1, 0), createIndex(last - 1, 0), {Qt::CheckStateRole});
 }
 
 void ListView::removeRow(int row) {
