@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -129,6 +130,11 @@ void saveNumbers(const std::vector<QString>& numbers) {
         value += n + QLatin1Char(';');
     QtSettingsStore store;
     WriteSetting(store, ZipCodesKey, value);
+    // A newer time stamp makes the next reader parse the file afresh, as
+    // a new process would, instead of taking this process's cached copy.
+    QFile file(QSettings(QSettings::UserScope, SettingsApplication).fileName());
+    if (file.open(QIODevice::ReadWrite))
+        file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
 }
 
 double secondsOf(qint64 ns) {
