@@ -279,8 +279,10 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Space ticks the selected result rows; Ctrl+Space still selects.
     if (watched == listView2View_ && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
+        !(static_cast<QKeyEvent*>(event)->modifiers() & Qt::ControlModifier)) {
         tickSelectedResults();
         return true;
     }

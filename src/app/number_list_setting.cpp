@@ -7,7 +7,6 @@ namespace radixmill {
 QString NumberListValue(const ListView& numbers) {
     QString value;
     const int count = numbers.rowCount();
-
     for (int i = 1; i <= count; ++i) {
         value += numbers.mainText(i);
         value += QLatin1Char(';');
