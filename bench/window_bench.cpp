@@ -134,7 +134,8 @@ void saveNumbers(const std::vector<QString>& numbers) {
     // a new process would, instead of taking this process's cached copy.
     QFile file(QSettings(QSettings::UserScope, SettingsApplication).fileName());
     if (file.open(QIODevice::ReadWrite))
-        file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+        file.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                         QFileDevice::FileModificationTime);
 }
 
 double secondsOf(qint64 ns) {
