@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace radixmill {
 
@@ -23,6 +25,14 @@ void QtDialogs::show(const QString& text, MessageIcon icon, const QString& title
                 : icon == MessageIcon::Critical ? QMessageBox::Critical
                                                 : QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Ok);
+    // A box as narrow as "Done." would cut its title off: keep it wide
+    // enough for the title beside the title bar's icon and buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const QFontMetrics metrics = box.fontMetrics();
+        const int width = metrics.horizontalAdvance(box.windowTitle()) + 10 * metrics.height();
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     box.exec();
 }
 

@@ -16,6 +16,7 @@
 #include "output/copy_results.h"
 #include "output/save_results.h"
 #include "output/spreadsheet_export.h"
+#include "output/tick_rows.h"
 #include "run/conversion_kinds.h"
 #include "run/conversion_run.h"
 
@@ -51,6 +52,15 @@ Twips screenTwips(const QWidget& widget) {
     return Twips{screen ? screen->logicalDotsPerInchX() : 96.0};
 }
 
+// How often a list view is told of rows appended during a run or a load. The
+// tree view lays out all its rows each time (about 25 ns a row here), so
+// telling it at every pause made a run grow with the square of the list; at
+// a tenth of a second, or 100 ns a row for longer lists, the view takes a
+// bounded share of the time however long the list grows.
+constexpr std::chrono::milliseconds ListViewUpdateInterval{100};
+constexpr std::chrono::nanoseconds ListViewUpdatePerRow{100};
+
+// A handler that let events run while the window closed ends there.
 } // namespace
 
 MainWindow::MainWindow(MainWindowServices services)
@@ -158,10 +168,11 @@ void MainWindow::setUpList(QTreeView& view, ListView& model, const char* name) {
     view.setRootIsDecorated(false);
     view.setUniformRowHeights(true);
     view.setItemsExpandable(false);
-    view.setSelectionMode(QAbstractItemView::SingleSelection);
+    view.setSelectionMode(QAbstractItemView::ExtendedSelection);
     view.setSelectionBehavior(QAbstractItemView::SelectRows);
     view.setEditTriggers(QAbstractItemView::NoEditTriggers);
     view.setToolTip(ListToolTip);
+    model.setViewUpdateInterval(ListViewUpdateInterval, ListViewUpdatePerRow);
     view.setFont(arialBold(9));
     view.header()->setStretchLastSection(false);
     view.installEventFilter(this); // keys
@@ -267,6 +278,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
                       [&] { services_.dialogs.show(DescriptionOf(error), MessageIcon::Critical); });
         status = 1;
     }
+    pump_.windowClosed(); // a run or load that let this close in stops here
     event->accept();
     services_.endProcess(status);
 }
@@ -280,6 +292,13 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Space ticks the selected result rows; Ctrl+Space still selects.
+    if (watched == listView2View_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
+        !(static_cast<QKeyEvent*>(event)->modifiers() & Qt::ControlModifier)) {
+        RunAtBoundary("ticking", [this] { tickSelectedResults(); });
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         // Delete (with any modifiers) removes the current entry of either list.
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -303,6 +322,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::tickSelectedResults() {
+    std::vector<RowSpan> selected;
+    for (const QItemSelectionRange& range : listView2View_->selectionModel()->selection())
+        selected.push_back({range.top() + 1, range.bottom() + 1});
+    TickSelectedRows(listView2_, selected);
 }
 
 void MainWindow::showPointer(PointerShape shape) {

@@ -69,6 +69,7 @@ class MainWindow : public QWidget {
     void wireHandlers();
     void showPointer(PointerShape shape);
     void saveNumberList();
+    void tickSelectedResults();
 
     MainWindowServices services_;
     Twips twips_;

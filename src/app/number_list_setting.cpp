@@ -17,10 +17,10 @@ QString NumberListValue(const ListView& numbers) {
 void RestoreNumberList(ListView& numbers, const QString& value) {
     if (value.isEmpty())
         return;
-    std::vector<QString> entries;
-    for (const QString& piece : value.split(QLatin1Char(';')))
-        if (!piece.isEmpty())
-            entries.push_back(piece);
+    // Views into the value: a million entries need no million strings.
+    std::vector<QStringView> entries;
+    for (QStringView piece : QStringView(value).tokenize(u';', Qt::SkipEmptyParts))
+        entries.push_back(piece);
     numbers.appendRows(entries);
 }
 

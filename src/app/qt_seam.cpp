@@ -11,7 +11,10 @@
 namespace radixmill {
 
 void ApplicationEventPump::processEvents() {
-    QCoreApplication::processEvents();
+    if (!closed_)
+        QCoreApplication::processEvents();
+    if (closed_)
+        throw WindowClosed();
 }
 
 QString ComboKindSelector::currentText() const {

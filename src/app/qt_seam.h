@@ -12,6 +12,11 @@ namespace radixmill {
 class ApplicationEventPump : public EventPump {
   public:
     void processEvents() override;
+    // From now on every pump ends the handler that asked for it.
+    void windowClosed() { closed_ = true; }
+
+  private:
+    bool closed_ = false;
 };
 
 class ComboKindSelector : public KindSelector {

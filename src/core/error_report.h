@@ -52,6 +52,8 @@ class GuardedHandler {
     template <class Action> void step(int label, Action&& action) {
         try {
             std::forward<Action>(action)();
+        } catch (const WindowClosed&) {
+            throw;
         } catch (...) {
             report(label, std::current_exception());
         }
@@ -69,6 +71,8 @@ class GuardedHandler {
     template <class Condition> bool test(int label, Condition&& condition, bool whenFailed) {
         try {
             return static_cast<bool>(std::forward<Condition>(condition)());
+        } catch (const WindowClosed&) {
+            throw;
         } catch (...) {
             report(label, std::current_exception());
             return whenFailed;

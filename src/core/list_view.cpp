@@ -56,6 +56,8 @@ ListView::ListView(bool checkBoxes, QObject* parent)
     : QAbstractItemModel(parent), checkBoxes_(checkBoxes), texts_(std::make_unique<TextStore>()) {
     for (auto& ref : lastRef_)
         ref.chunk = TextStore::NoChunk;
+    announceTimer_.setSingleShot(true);
+    connect(&announceTimer_, &QTimer::timeout, this, &ListView::announceRows);
 }
 
 ListView::~ListView() = default;
@@ -63,6 +65,7 @@ ListView::~ListView() = default;
 void ListView::addColumn(const QString& header) {
     if (columnCount() >= MaxColumns)
         throw std::runtime_error("Too many columns");
+    announceRows();
     const int column = columnCount();
     beginInsertColumns({}, column, column);
     headers_.push_back(header);
@@ -110,21 +113,56 @@ ListView::Row ListView::newRow(QStringView mainText) {
 }
 
 int ListView::appendRow(const QString& mainText) {
-    const int position = rowCount();
-    beginInsertRows({}, position, position);
     rows_.push_back(newRow(mainText));
-    endInsertRows();
-    return position + 1;
+    rowsAppended();
+    return rowCount();
 }
 
 template <class Texts> void ListView::appendMainTexts(const Texts& texts) {
     if (texts.empty())
         return;
-    const int first = rowCount();
-    beginInsertRows({}, first, first + static_cast<int>(texts.size()) - 1);
     for (const auto& text : texts)
         rows_.push_back(newRow(text));
-    endInsertRows();
+    rowsAppended();
+}
+
+void ListView::setViewUpdateInterval(std::chrono::milliseconds least,
+                                     std::chrono::nanoseconds perRow) {
+    updateInterval_ = least;
+    updatePerRow_ = perRow;
+    if (least.count() == 0)
+        announceRows();
+}
+
+void ListView::rowsAppended() {
+    if (announceTimer_.isActive())
+        return;
+    using std::chrono::duration_cast;
+    using std::chrono::milliseconds;
+    const milliseconds interval =
+        std::max(updateInterval_, duration_cast<milliseconds>(updatePerRow_ * announced_));
+    const qint64 since = sinceAnnounced_.isValid() ? sinceAnnounced_.elapsed() : -1;
+    // An empty view is told at once: its layout asks for the first row even
+    // when it counts none, and must not find one it was not told of.
+    if (interval.count() == 0 || announced_ == 0 || since < 0 || since >= interval.count()) {
+        announceRows();
+        return;
+    }
+    announceTimer_.start(interval - milliseconds(since));
+}
+
+void ListView::announceRows() {
+    announceTimer_.stop();
+    const int count = rowCount();
+    if (announced_ < count && !announcing_) {
+        // The rows are in place already; the view counts them from here on.
+        announcing_ = true;
+        beginInsertRows({}, announced_, count - 1);
+        announced_ = count;
+        endInsertRows();
+        announcing_ = false;
+        sinceAnnounced_.start();
+    }
 }
 
 void ListView::appendRows(const std::vector<QString>& mainTexts) {
@@ -160,8 +198,10 @@ void ListView::setSubText(int row, int n, const QString& text) {
     requireRow(row);
     requireSubItem(n);
     rows_[static_cast<std::size_t>(row - 1)].cells[n] = storeSubText(text, n);
-    const QModelIndex changed = createIndex(row - 1, n);
-    emit dataChanged(changed, changed, {Qt::DisplayRole});
+    if (row <= announced_) {
+        const QModelIndex changed = createIndex(row - 1, n);
+        emit dataChanged(changed, changed, {Qt::DisplayRole});
+    }
 }
 
 bool ListView::checked(int row) const {
@@ -171,15 +211,26 @@ bool ListView::checked(int row) const {
 
 void ListView::setChecked(int row, bool checked) {
     requireRow(row);
-    rows_[static_cast<std::size_t>(row - 1)].checked = checked;
-    const QModelIndex changed = createIndex(row - 1, 0);
-    emit dataChanged(changed, changed, {Qt::CheckStateRole});
+    setChecked(row, row, checked);
+}
+
+void ListView::setChecked(int first, int last, bool checked) {
+    requireRow(first);
+    requireRow(last);
+    if (last < first)
+        return;
+    announceRows();
+    for (int row = first; row <= last; ++row)
+        rows_[static_cast<std::size_t>(row - 1)].checked = checked;
+    emit dataChanged(createIndex(first - 1, 0), createIndex(last - 1, 0), {Qt::CheckStateRole});
 }
 
 void ListView::removeRow(int row) {
     requireRow(row);
+    announceRows();
     beginRemoveRows({}, row - 1, row - 1);
     rows_.erase(rows_.begin() + (row - 1));
+    --announced_;
     if (current_) {
         if (*current_ == row)
             current_.reset();
@@ -198,6 +249,8 @@ void ListView::clearRows() {
         lastRef_[c].chunk = TextStore::NoChunk;
     }
     current_.reset();
+    announceTimer_.stop();
+    announced_ = 0;
     endResetModel();
 }
 
@@ -211,6 +264,10 @@ QModelIndex ListView::index(int row, int column, const QModelIndex& parent) cons
     if (parent.isValid() || row < 0 || row >= rowCount() || column < 0 ||
         column >= std::max(columnCount(), 1))
         return {};
+    // Code other than the view asks for a row the view was not told of yet:
+    // tell it first, so both count the same rows.
+    if (row >= announced_)
+        const_cast<ListView*>(this)->announceRows();
     return createIndex(row, column);
 }
 
@@ -219,7 +276,7 @@ QModelIndex ListView::parent(const QModelIndex&) const {
 }
 
 int ListView::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : rowCount();
+    return parent.isValid() ? 0 : announced_;
 }
 
 int ListView::columnCount(const QModelIndex& parent) const {

@@ -5,12 +5,15 @@
 // a million rows stays small.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
 #include <QAbstractItemModel>
+#include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 #include <stdexcept>
 #include <vector>
 
@@ -48,12 +51,27 @@ class ListView : public QAbstractItemModel {
     void setSubText(int row, int n, const QString& text);
     bool checked(int row) const;
     void setChecked(int row, bool checked); // what the user does by ticking
+    // Sets the mark of rows first to last at once (one change for a view).
+    void setChecked(int first, int last, bool checked);
     void removeRow(int row);
     void clearRows();
 
     // The current item: at most one row, or none.
     std::optional<int> currentRow() const { return current_; }
     void setCurrentRow(std::optional<int> row);
+
+    // A view is told of appended rows at most once per interval (the first
+    // append after a quiet interval, or into an empty view, at once; the
+    // rest when the interval ends), so a long run or load costs the view one
+    // layout and paint per interval, not one per pause. A view lays out all
+    // its rows each time, so the interval grows with them: at least `least`,
+    // and `perRow` for every row the view holds. Every other change, and any
+    // index asked for a row the view was not yet told of, tells it first.
+    // Zero: at every append.
+    void setViewUpdateInterval(std::chrono::milliseconds least,
+                               std::chrono::nanoseconds perRow = {});
+    // Tells the view of every row appended so far.
+    void announceRows();
 
     // QAbstractItemModel
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -87,6 +105,8 @@ class ListView : public QAbstractItemModel {
     QString textOf(TextRef ref) const;
     TextRef storeSubText(const QString& text, int column);
     template <class Texts> void appendMainTexts(const Texts& texts);
+    // After rows were appended: tell the view now or when the interval ends.
+    void rowsAppended();
 
     bool checkBoxes_;
     std::vector<QString> headers_;
@@ -98,6 +118,13 @@ class ListView : public QAbstractItemModel {
     QString lastText_[MaxColumns];
     TextRef lastRef_[MaxColumns];
     std::optional<int> current_;
+    // Rows 0 to announced_ - 1 are the ones the view was told of.
+    int announced_ = 0;
+    bool announcing_ = false;
+    std::chrono::milliseconds updateInterval_{0};
+    std::chrono::nanoseconds updatePerRow_{0};
+    QTimer announceTimer_;
+    QElapsedTimer sinceAnnounced_;
 };
 
 } // namespace radixmill

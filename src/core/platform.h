@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <stdexcept>
 
 namespace radixmill {
 
@@ -33,10 +34,18 @@ class TextPrompt {
     virtual QString ask(const QString& message) = 0;
 };
 
+// The window closed while a handler let its events run: the process is
+// ending, so the handler stops there. No handler reports or swallows it.
+class WindowClosed : public std::runtime_error {
+  public:
+    WindowClosed() : std::runtime_error("The window has closed") {}
+};
+
 class EventPump {
   public:
     virtual ~EventPump() = default;
-    // Lets the window events that are waiting run, then returns.
+    // Lets the window events that are waiting run, then returns; throws
+    // WindowClosed when the window closed meanwhile.
     virtual void processEvents() = 0;
 };
 

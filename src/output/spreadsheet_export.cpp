@@ -64,6 +64,8 @@ void PushButton13_Click(Form& form, SpreadsheetAutomation& automation) {
         return;
     try {
         exportTable(form, automation);
+    } catch (const WindowClosed&) {
+        throw;
     } catch (...) {
         // Past the test the application is there: say what stopped the
         // export. What was written stays in the workbook.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QTest>
 
 using radixmill::ListView;
 using radixmill::ListViewError;
@@ -121,4 +123,42 @@ TEST(ListView, TracksTheCurrentRowThroughRemovals) {
     list.setCurrentRow(1);
     list.clearRows();
     EXPECT_FALSE(list.currentRow());
+}
+
+TEST(ListView, TellsAViewOfAppendedRowsOncePerIntervalAndBeforeAnyOtherChange) {
+    int argc = 1;
+    char name[] = "core_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv); // the interval's timer
+    ListView list(true);
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    list.addColumn("Number(s)");
+    list.setViewUpdateInterval(std::chrono::hours(1));
+    int told = 0;
+    QObject::connect(&list, &QAbstractItemModel::rowsInserted, [&] { ++told; });
+    const QModelIndex root;
+
+    list.appendRow("a"); // after a quiet interval: at once
+    list.appendRows(std::vector<QString>{"b", "c"});
+    list.appendRow("d");
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(list.rowCount(root), 1) << "the view counts what it was told";
+    EXPECT_EQ(list.rowCount(), 4) << "handlers read every row";
+    list.setChecked(3, true);
+    list.removeRow(2); // the view is told of the rest first
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(list.rowCount(root), 3);
+    EXPECT_EQ(list.data(list.index(1, 0), Qt::CheckStateRole), QVariant(Qt::Checked));
+    list.appendRow("e");
+    EXPECT_EQ(list.data(list.index(3, 0), Qt::DisplayRole).toString(), "e")
+        << "asking for its index tells the view of the row";
+    EXPECT_EQ(list.rowCount(root), 4);
+    list.appendRow("f");
+    list.clearRows();
+    EXPECT_EQ(list.rowCount(root), 0);
+    list.setViewUpdateInterval(std::chrono::milliseconds(1));
+    list.appendRow("g");
+    list.appendRow("h");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list.rowCount(root) == 2; }, 2000))
+        << "the rest follows when the interval ends";
 }

@@ -1,0 +1,144 @@
+// The window while it works: ticking many result rows at once, handlers that
+// run in a run's pauses, closing in the middle of a run, and the width of a
+// message box. Real mouse and key events on the real controls.
+#include "app/number_list_setting.h"
+#include "window_fixture.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QTest>
+#include <QTreeView>
+
+using namespace radixmill;
+using radixmill::testing::WindowTest;
+
+namespace {
+
+// "1;2;...;count;"
+QString numbersUpTo(int count) {
+    QString value;
+    for (int i = 1; i <= count; ++i)
+        value += QString::number(i) + QLatin1Char(';');
+    return value;
+}
+
+QPoint centreOf(QTreeView* view, int row, int column) {
+    return view->visualRect(view->model()->index(row - 1, column)).center();
+}
+
+// Where the check box of a row sits in its first cell.
+QPoint checkBoxOf(QTreeView* view, int row) {
+    const QRect cell = view->visualRect(view->model()->index(row - 1, 0));
+    const QStyle* style = view->style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const int indicator = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view);
+    return {cell.left() + margin + indicator / 2, cell.center().y()};
+}
+
+std::vector<int> tickedRows(const ListView& table) {
+    std::vector<int> rows;
+    for (int r = 1; r <= table.rowCount(); ++r)
+        if (table.checked(r))
+            rows.push_back(r);
+    return rows;
+}
+
+} // namespace
+
+TEST_F(WindowTest, SpaceTicksTheSelectedResultRowsAndACheckBoxItsOwnRow) {
+    WriteSetting(settings, ZipCodesKey, numbersUpTo(5));
+    MainWindow& w = openWindow();
+    dialogs.expectMessages = true;
+    QTest::mouseClick(control<QPushButton>("PushButton17"), Qt::LeftButton);
+    const ListView& results = w.form().listView2;
+    ASSERT_EQ(results.rowCount(), 5);
+    EXPECT_EQ(tickedRows(results), std::vector<int>{}) << "rows come unticked";
+
+    auto* view = control<QTreeView>("ListView2");
+    auto click = [&](int row, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, centreOf(view, row, 1));
+    };
+    auto space = [&] { QTest::keyClick(view, Qt::Key_Space); };
+    click(2);
+    click(4, Qt::ShiftModifier);
+    space();
+    EXPECT_EQ(tickedRows(results), (std::vector<int>{2, 3, 4}));
+    click(1, Qt::ControlModifier);
+    space(); // one selected row is unticked: all of them get ticked
+    EXPECT_EQ(tickedRows(results), (std::vector<int>{1, 2, 3, 4}));
+    space(); // all selected rows are ticked: all of them get unticked
+    EXPECT_EQ(tickedRows(results), std::vector<int>{});
+
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, checkBoxOf(view, 5));
+    EXPECT_EQ(tickedRows(results), std::vector<int>{5}) << "a check box toggles its row alone";
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, checkBoxOf(view, 5));
+    EXPECT_EQ(tickedRows(results), std::vector<int>{});
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    space();
+    EXPECT_EQ(tickedRows(results), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(results.rowCount(), 5) << "Space removes nothing";
+}
+
+TEST_F(WindowTest, AHandlerInARunsPauseSeesEveryRowSoFarAndMayRemoveEntries) {
+    WriteSetting(settings, ZipCodesKey, numbersUpTo(450));
+    MainWindow& w = openWindow();
+    auto* numbers = control<QTreeView>("ListView1");
+    QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {}, centreOf(numbers, 1, 0));
+    int rowsSeenInPause = -1;
+    QTimer::singleShot(0, &w, [&] {
+        rowsSeenInPause = w.form().listView2.rowCount();
+        QTest::keyClick(numbers, Qt::Key_Delete); // removes "1"
+    });
+    dialogs.expectMessages = true;
+    QTest::mouseClick(control<QPushButton>("PushButton17"), Qt::LeftButton);
+
+    EXPECT_EQ(rowsSeenInPause, 199) << "the pause comes before number 200";
+    const ListView& results = w.form().listView2;
+    ASSERT_EQ(results.rowCount(), 450);
+    EXPECT_EQ(results.mainText(199), "199");
+    EXPECT_EQ(results.mainText(200), "201") << "the list moved up under the run";
+    EXPECT_EQ(results.mainText(449), "450");
+    EXPECT_EQ(results.mainText(450), "450") << "position 450 is gone: the last text read again";
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_TRUE(dialogs.shown[0].text.contains("at line 106"))
+        << dialogs.shown[0].text.toStdString();
+    EXPECT_EQ(dialogs.shown[1].text, "Done.");
+    // The view catches up with every row soon after.
+    auto* view = control<QTreeView>("ListView2");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount() == 450; }, 2000));
+    EXPECT_EQ(view->model()->data(view->model()->index(449, 2)).toString(), "1C2");
+}
+
+TEST_F(WindowTest, ClosingDuringARunSavesTheListAndStopsTheRun) {
+    WriteSetting(settings, ZipCodesKey, numbersUpTo(1000));
+    MainWindow& w = openWindow();
+    QTest::mouseClick(control<QPushButton>("PushButton7"), Qt::LeftButton); // three samples
+    QTimer::singleShot(0, &w, [&] { w.close(); });
+    QTest::mouseClick(control<QPushButton>("PushButton17"), Qt::LeftButton);
+
+    EXPECT_EQ(endedWith, std::vector<int>{0});
+    EXPECT_EQ(ReadSetting(settings, ZipCodesKey, "absent"), numbersUpTo(1000) + "123;2;8000;");
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.form().listView2.rowCount(), 199) << "no number converted after the close";
+    EXPECT_TRUE(dialogs.shown.empty()) << "neither \"Done.\" nor a report";
+}
+
+TEST(MessageBoxes, AreWideEnoughToShowTheirTitle) {
+    QtDialogs dialogs;
+    int width = 0, wanted = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            const QFontMetrics metrics = box->fontMetrics();
+            // The title beside the title bar's icon and three buttons.
+            wanted = metrics.horizontalAdvance(box->windowTitle()) + 6 * metrics.height();
+            width = box->width();
+            box->accept();
+        }
+    });
+    poll.start(10);
+    dialogs.show(QStringLiteral("Done."), MessageIcon::None, {});
+    EXPECT_GE(width, wanted);
+}
