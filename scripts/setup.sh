@@ -12,6 +12,8 @@ packages=(
   # The spreadsheet export drives LibreOffice Calc through UNO. Both come in
   # the same apt-get call: libreoffice-dev alone pulls a conflicting core.
   libreoffice-calc libreoffice-dev
+  # A private X display for the export test that needs the real clipboard.
+  xvfb qt6-qpa-plugins
 )
 
 missing=()
