@@ -9,6 +9,7 @@
 #include "output/spreadsheet_export.h"
 #include "support/doubles.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <QClipboard>
@@ -84,19 +85,25 @@ TEST(ClipboardExportTest, ExportAfterCopyTakesItsUsualTime) {
     exportSeconds(f, automation);
     const double usual = exportSeconds(f, automation);
 
+    // Whether the office asks for the clipboard in the middle of a call
+    // depends on timing: each of a few copies gives it a new owner to ask.
     SystemClipboard clipboard;
-    CopyResultsText(f.listView2, clipboard, f.events);
-    ASSERT_TRUE(QGuiApplication::clipboard()->ownsClipboard());
-    const double afterCopy = exportSeconds(f, automation);
-    std::printf("export: %.2f s usually, %.2f s while the clipboard is ours\n", usual, afterCopy);
+    double slowest = 0;
+    for (int copy = 1; copy <= 4; ++copy) {
+        CopyResultsText(f.listView2, clipboard, f.events);
+        ASSERT_TRUE(QGuiApplication::clipboard()->ownsClipboard());
+        slowest = std::max(slowest, exportSeconds(f, automation));
+    }
+    std::printf("export: %.2f s usually, at most %.2f s while the clipboard is ours\n", usual,
+                slowest);
     std::fflush(stdout);
     RecordProperty("usual_ms", static_cast<int>(usual * 1000));
-    RecordProperty("after_copy_ms", static_cast<int>(afterCopy * 1000));
+    RecordProperty("after_copy_ms", static_cast<int>(slowest * 1000));
     EXPECT_TRUE(f.messages.shown.empty());
-    EXPECT_EQ(office.openSheets().size(), 3u);
+    EXPECT_EQ(office.openSheets().size(), 6u);
     // Waiting on each other, the office gives up on the clipboard only after
     // its own timeout of several seconds.
-    EXPECT_LT(afterCopy, usual + 5.0);
+    EXPECT_LT(slowest, usual + 5.0);
 }
 
 int main(int argc, char** argv) {
