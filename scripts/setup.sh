@@ -17,6 +17,8 @@ packages=(
   # Installing and packing: README rendered as HTML, the desktop file and
   # AppStream validators, the Debian package's tools and its checker.
   cmark-gfm desktop-file-utils appstream dpkg-dev file lintian
+  # A private X display for the export test that needs the real clipboard.
+  xvfb qt6-qpa-plugins
 )
 
 missing=()

@@ -43,10 +43,11 @@ OUString toOUString(const QString& text) {
                     static_cast<sal_Int32>(text.size()));
 }
 
-// Runs a UNO call, turning its failures into the export's own.
-template <class Call> auto guarded(Call&& call) {
+// Runs a UNO call on the office thread, turning its failures into the
+// export's own.
+template <class Call> auto guarded(uno::OfficeThread& thread, Call&& call) {
     try {
-        return call();
+        return thread.run(std::forward<Call>(call));
     } catch (const css::uno::Exception&) {
         uno::RethrowAsSpreadsheetError();
     }
@@ -58,7 +59,8 @@ template <class Call> auto guarded(Call&& call) {
 // the sheet fill, in order, and nothing waits past a flush.
 class CalcSheet : public SpreadsheetSheet {
   public:
-    explicit CalcSheet(Reference<css::sheet::XSpreadsheet> sheet) : sheet_(std::move(sheet)) {}
+    CalcSheet(uno::OfficeThread& thread, Reference<css::sheet::XSpreadsheet> sheet)
+        : thread_(thread), sheet_(std::move(sheet)) {}
     ~CalcSheet() override {
         try {
             flush();
@@ -113,7 +115,7 @@ class CalcSheet : public SpreadsheetSheet {
 
     void writeCell(int row, int column, const QString& text) {
         widest_ = std::max(widest_, column);
-        guarded([&] {
+        guarded(thread_, [&] {
             Reference<css::text::XText> cell(sheet_->getCellByPosition(column - 1, row - 1),
                                              UNO_QUERY_THROW);
             cell->setString(toOUString(text)); // literal text, never a formula
@@ -146,7 +148,7 @@ class CalcSheet : public SpreadsheetSheet {
                 out[c] <<= toOUString(rows_[r][static_cast<std::size_t>(c)]);
             rows[r - from] = cells;
         }
-        guarded([&] {
+        guarded(thread_, [&] {
             Reference<css::sheet::XCellRangeData> range(
                 sheet_->getCellRangeByPosition(0, topRow - 1, width - 1,
                                                topRow - 1 + static_cast<sal_Int32>(to - from) - 1),
@@ -157,7 +159,7 @@ class CalcSheet : public SpreadsheetSheet {
     }
 
     void fit(int column) {
-        guarded([&] {
+        guarded(thread_, [&] {
             Reference<css::table::XColumnRowRange> range(sheet_, UNO_QUERY_THROW);
             Reference<css::container::XIndexAccess> columns(range->getColumns(), UNO_QUERY_THROW);
             Reference<css::beans::XPropertySet> properties(columns->getByIndex(column - 1),
@@ -167,6 +169,7 @@ class CalcSheet : public SpreadsheetSheet {
         });
     }
 
+    uno::OfficeThread& thread_;
     Reference<css::sheet::XSpreadsheet> sheet_;
     std::vector<std::vector<QString>> rows_;
     int firstRow_ = 1;
@@ -176,26 +179,42 @@ class CalcSheet : public SpreadsheetSheet {
 
 class CalcWorkbook : public SpreadsheetWorkbook {
   public:
-    explicit CalcWorkbook(Reference<css::sheet::XSpreadsheet> sheet) : sheet_(std::move(sheet)) {}
+    CalcWorkbook(uno::OfficeThread& thread, Reference<css::frame::XModel> model,
+                 Reference<css::sheet::XSpreadsheet> sheet)
+        : thread_(thread), model_(std::move(model)), sheet_(thread, std::move(sheet)) {}
     SpreadsheetSheet& activeSheet() override { return sheet_; }
 
+    bool isOpen() override {
+        try {
+            // A closed document answers nothing but its disposal.
+            thread_.run([&] { return model_->getURL(); });
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
   private:
+    uno::OfficeThread& thread_;
+    Reference<css::frame::XModel> model_;
     CalcSheet sheet_;
 };
 
+// The office is started, when it is not running, at the first call.
 class CalcApplication : public SpreadsheetApplication {
   public:
-    explicit CalcApplication(Reference<css::uno::XComponentContext> context)
-        : desktop_(guarded([&] { return css::frame::Desktop::create(context); })) {}
+    CalcApplication(const CalcOfficeOptions& options, uno::OfficeThread& thread)
+        : options_(options), thread_(thread) {}
 
     std::unique_ptr<SpreadsheetWorkbook> addWorkbook() override {
-        return guarded([&] {
+        const Reference<css::frame::XDesktop2> desktop = connected();
+        return guarded(thread_, [&] {
             // Loaded visible from the start: a document loaded hidden and
             // shown later has no menus.
             Sequence<css::beans::PropertyValue> arguments(1);
             arguments.getArray()[0].Name = OUString("Hidden");
             arguments.getArray()[0].Value <<= false;
-            Reference<css::frame::XComponentLoader> loader(desktop_, UNO_QUERY_THROW);
+            Reference<css::frame::XComponentLoader> loader(desktop, UNO_QUERY_THROW);
             Reference<css::lang::XComponent> component = loader->loadComponentFromURL(
                 OUString("private:factory/scalc"), OUString("_blank"), 0, arguments);
             Reference<css::frame::XModel> model(component, UNO_QUERY_THROW);
@@ -210,12 +229,13 @@ class CalcApplication : public SpreadsheetApplication {
                                                                UNO_QUERY_THROW);
                 sheet.set(sheets->getByIndex(0), UNO_QUERY_THROW);
             }
-            return std::make_unique<CalcWorkbook>(sheet);
+            return std::make_unique<CalcWorkbook>(thread_, model, sheet);
         });
     }
 
     void setVisible(bool visible) override {
-        guarded([&] {
+        connected();
+        guarded(thread_, [&] {
             if (frame_.is())
                 if (Reference<css::awt::XWindow> window = frame_->getContainerWindow(); window.is())
                     window->setVisible(visible);
@@ -224,6 +244,17 @@ class CalcApplication : public SpreadsheetApplication {
     }
 
   private:
+    Reference<css::frame::XDesktop2> connected() {
+        if (!desktop_.is()) {
+            const Reference<css::uno::XComponentContext> context =
+                uno::ConnectToOffice(options_, true, &thread_);
+            desktop_ = guarded(thread_, [&] { return css::frame::Desktop::create(context); });
+        }
+        return desktop_;
+    }
+
+    const CalcOfficeOptions& options_;
+    uno::OfficeThread& thread_;
     Reference<css::frame::XDesktop2> desktop_;
     Reference<css::frame::XFrame> frame_;
 };
@@ -231,12 +262,17 @@ class CalcApplication : public SpreadsheetApplication {
 class CalcAutomation : public SpreadsheetAutomation {
   public:
     explicit CalcAutomation(CalcOfficeOptions options) : options_(std::move(options)) {}
+
+    // Tells whether an office can be had, without starting one: the office
+    // starts for a workbook, never for the test alone.
     std::unique_ptr<SpreadsheetApplication> createApplication() override {
-        return std::make_unique<CalcApplication>(uno::ConnectToOffice(options_, true));
+        uno::TestOfficeAvailable(options_, &thread_);
+        return std::make_unique<CalcApplication>(options_, thread_);
     }
 
   private:
     CalcOfficeOptions options_;
+    uno::OfficeThread thread_;
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "calc/uno_office.h"
 
+#include <atomic>
+#include <cerrno>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
@@ -8,17 +10,24 @@
 #include <com/sun/star/uno/RuntimeException.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <rtl/ustring.hxx>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace radixmill::uno {
 
@@ -29,14 +38,11 @@ using rtl::OUString;
 namespace {
 
 constexpr char ProgramFolder[] = "/usr/lib/libreoffice/program";
+constexpr qint64 HandOverMilliseconds = 10000;
 
 OUString toOUString(const QString& text) {
     return OUString(reinterpret_cast<const sal_Unicode*>(text.utf16()),
                     static_cast<sal_Int32>(text.size()));
-}
-
-QString toQString(const OUString& text) {
-    return QString(reinterpret_cast<const QChar*>(text.getStr()), text.getLength());
 }
 
 // The local UNO environment, set up once per process. The bootstrap file
@@ -60,7 +66,23 @@ QString officeProgram() {
     return QDir(QString::fromLatin1(ProgramFolder)).filePath(QStringLiteral("soffice"));
 }
 
-bool startOffice(const CalcOfficeOptions& options) {
+bool launcherPresent() {
+    return QFileInfo(officeProgram()).isExecutable();
+}
+
+// A started launcher, watched until it ends (which also reaps it).
+struct Launcher {
+    std::atomic<bool> ended{false};
+    std::atomic<int> status{0};
+    bool failed() const {
+        const int s = status.load();
+        return !WIFEXITED(s) || WEXITSTATUS(s) != 0;
+    }
+};
+
+// Starts the office in a session of its own, so it outlives the program and
+// no signal meant for the program reaches it. Nothing when it cannot start.
+std::shared_ptr<Launcher> startOffice(const CalcOfficeOptions& options) {
     QStringList args{QStringLiteral("--accept=pipe,name=%1;urp;").arg(options.pipeName),
                      QStringLiteral("--norestore"), QStringLiteral("--nologo"),
                      QStringLiteral("--nodefault")};
@@ -70,8 +92,32 @@ bool startOffice(const CalcOfficeOptions& options) {
         args << QStringLiteral("-env:UserInstallation=%1").arg(options.userInstallation);
     const QString program = officeProgram();
     if (!QFileInfo(program).isExecutable())
-        return false;
-    return QProcess::startDetached(program, args);
+        return nullptr;
+
+    std::vector<std::string> words{QFile::encodeName(program).toStdString()};
+    for (const QString& arg : args)
+        words.push_back(arg.toLocal8Bit().toStdString());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t pid = 0;
+    const int failure = posix_spawn(&pid, argv[0], nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (failure != 0)
+        return nullptr;
+    auto launcher = std::make_shared<Launcher>();
+    std::thread([pid, launcher] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        launcher->status = status;
+        launcher->ended = true;
+    }).detach();
+    return launcher;
 }
 
 // Waits a little; inside the program the window keeps handling its events
@@ -86,62 +132,73 @@ void pause(int milliseconds) {
     loop.exec();
 }
 
+template <class Call> auto onThread(OfficeThread* thread, Call&& call) {
+    return thread ? thread->run(std::forward<Call>(call)) : call();
+}
+
+Reference<css::uno::XComponentContext> bootstrapped(OfficeThread* thread) {
+    Reference<css::uno::XComponentContext> local;
+    try {
+        local = onThread(thread, [] { return localContext(); });
+    } catch (const css::uno::Exception&) {
+    }
+    if (!local.is())
+        throw SpreadsheetMissing("the office's libraries could not be started");
+    return local;
+}
+
 } // namespace
 
 void RethrowAsSpreadsheetError() {
-    auto fail = [](const QString& reason) -> void { throw SpreadsheetError(reason.toStdString()); };
     try {
         throw;
     } catch (const css::lang::DisposedException&) {
-        fail(QStringLiteral("the spreadsheet application closed or stopped"));
+        throw SpreadsheetError("the spreadsheet application was closed");
     } catch (const css::lang::IndexOutOfBoundsException&) {
-        fail(QStringLiteral("the sheet has no room for more rows"));
-    } catch (const css::uno::RuntimeException& failure) {
-        const QString detail =
-            toQString(failure.Message).section(QLatin1Char('\n'), 0, 0).trimmed();
-        fail(detail.isEmpty() ? QStringLiteral("the workbook was closed")
-                              : QStringLiteral("the workbook was closed (%1)").arg(detail));
-    } catch (const css::uno::Exception& failure) {
-        const QString detail =
-            toQString(failure.Message).section(QLatin1Char('\n'), 0, 0).trimmed();
-        fail(detail.isEmpty() ? QStringLiteral("the spreadsheet application refused a call")
-                              : detail);
+        throw SpreadsheetError("the sheet has no room for more rows");
+    } catch (const css::uno::Exception&) {
+        // Its message is the office's own source position: nothing to show.
+        throw SpreadsheetError("the spreadsheet application refused a call");
     }
     throw SpreadsheetError("the spreadsheet application failed");
 }
 
-Reference<css::uno::XComponentContext> ConnectToOffice(const CalcOfficeOptions& options,
-                                                       bool start) {
-    Reference<css::uno::XComponentContext> local;
-    try {
-        local = localContext();
-    } catch (const css::uno::Exception&) {
-        RethrowAsSpreadsheetError();
-    }
-    if (!local.is())
-        throw SpreadsheetError("the office's libraries could not be started");
+void TestOfficeAvailable(const CalcOfficeOptions& options, OfficeThread* thread) {
+    bootstrapped(thread);
+    if (!launcherPresent())
+        ConnectToOffice(options, false, thread);
+}
+
+Reference<css::uno::XComponentContext> ConnectToOffice(const CalcOfficeOptions& options, bool start,
+                                                       OfficeThread* thread) {
+    const Reference<css::uno::XComponentContext> local = bootstrapped(thread);
     const OUString url = toOUString(
         QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(options.pipeName));
-    const Reference<css::bridge::XUnoUrlResolver> resolver =
-        css::bridge::UnoUrlResolver::create(local);
-
     auto attempt = [&]() -> Reference<css::uno::XComponentContext> {
-        try {
-            return Reference<css::uno::XComponentContext>(resolver->resolve(url), UNO_QUERY_THROW);
-        } catch (const css::connection::NoConnectException&) {
-            return {};
-        }
+        return onThread(thread, [&]() -> Reference<css::uno::XComponentContext> {
+            try {
+                const Reference<css::bridge::XUnoUrlResolver> resolver =
+                    css::bridge::UnoUrlResolver::create(local);
+                return {resolver->resolve(url), UNO_QUERY_THROW};
+            } catch (const css::connection::NoConnectException&) {
+                return {};
+            }
+        });
     };
     try {
         if (auto context = attempt(); context.is())
             return context;
-        if (!start || !startOffice(options))
-            throw SpreadsheetError("no spreadsheet application answers");
+        if (!start)
+            throw SpreadsheetMissing("no spreadsheet application answers");
+        const std::shared_ptr<Launcher> launcher = startOffice(options);
+        if (!launcher)
+            throw SpreadsheetMissing("the spreadsheet application cannot be started");
         // A cold start takes about a second; a first start with a new
         // profile takes longer.
         QElapsedTimer waited;
         waited.start();
-        while (waited.elapsed() < options.startTimeoutMs) {
+        qint64 deadline = options.startTimeoutMs;
+        while (waited.elapsed() < deadline) {
             pause(200);
             try {
                 if (auto context = attempt(); context.is())
@@ -149,6 +206,12 @@ Reference<css::uno::XComponentContext> ConnectToOffice(const CalcOfficeOptions& 
             } catch (const css::uno::RuntimeException&) {
                 // Still starting up; ask again.
             }
+            if (launcher->ended && launcher->failed())
+                throw SpreadsheetMissing("the spreadsheet application ended as it started");
+            // A launcher that ended well handed the request to an office
+            // already running with the same profile, which answers soon.
+            if (launcher->ended)
+                deadline = std::min(deadline, waited.elapsed() + HandOverMilliseconds);
         }
     } catch (const css::uno::Exception&) {
         RethrowAsSpreadsheetError();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "calc/calc_module.h"
+#include "calc/office_thread.h"
 
 #include <com/sun/star/uno/XComponentContext.hpp>
 
@@ -11,11 +12,17 @@ namespace radixmill::uno {
 
 namespace css = com::sun::star;
 
-// The office's component context. Starts the office (detached, so it
-// outlives the program) when it does not answer and `start` is set. Throws
-// SpreadsheetError when it cannot be reached.
-css::uno::Reference<css::uno::XComponentContext> ConnectToOffice(const CalcOfficeOptions& options,
-                                                                 bool start);
+// Can an office be had without starting one: its launcher is there, or one
+// answers on the pipe. Throws SpreadsheetMissing when not.
+void TestOfficeAvailable(const CalcOfficeOptions& options, OfficeThread* thread = nullptr);
+
+// The office's component context. Starts the office (in a session of its
+// own, so it outlives the program) when it does not answer and `start` is
+// set. Throws SpreadsheetMissing when there is no office to start, or its
+// launcher ended without one answering; SpreadsheetError for other failures.
+// With a thread, every call to the office is made there.
+css::uno::Reference<css::uno::XComponentContext>
+ConnectToOffice(const CalcOfficeOptions& options, bool start, OfficeThread* thread = nullptr);
 
 // Inside a handler of a UNO failure: throws it again as a SpreadsheetError
 // with a readable reason. (UNO's exceptions carry no virtual functions, so

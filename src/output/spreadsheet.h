@@ -16,6 +16,13 @@ class SpreadsheetError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// No spreadsheet application can be had: none is installed, or it ended as
+// it was started.
+class SpreadsheetMissing : public SpreadsheetError {
+  public:
+    using SpreadsheetError::SpreadsheetError;
+};
+
 class SpreadsheetSheet {
   public:
     virtual ~SpreadsheetSheet() = default;
@@ -33,6 +40,9 @@ class SpreadsheetWorkbook {
   public:
     virtual ~SpreadsheetWorkbook() = default;
     virtual SpreadsheetSheet& activeSheet() = 0;
+    // Is the workbook still open in the application (the user may have
+    // closed it, or the application)? Never throws.
+    virtual bool isOpen() = 0;
 };
 
 class SpreadsheetApplication {
@@ -49,7 +59,8 @@ class SpreadsheetAutomation {
     virtual ~SpreadsheetAutomation() = default;
     // A new application object; nothing, or an exception, when no
     // spreadsheet application can be had. Releasing it leaves the
-    // application and its workbooks running.
+    // application and its workbooks running. An application that is not
+    // running yet may start only at the object's first call.
     virtual std::unique_ptr<SpreadsheetApplication> createApplication() = 0;
 };
 

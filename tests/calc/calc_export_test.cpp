@@ -2,155 +2,101 @@
 // the program's module writes the table, the test reads the cells back
 // through UNO, then ends that office instance by its own process.
 #include "app/calc_loader.h"
-#include "calc/uno_office.h"
+#include "office_fixture.h"
 #include "output/spreadsheet_export.h"
 #include "support/doubles.h"
 
-#include <com/sun/star/container/XEnumeration.hpp>
-#include <com/sun/star/container/XEnumerationAccess.hpp>
-#include <com/sun/star/container/XIndexAccess.hpp>
-#include <com/sun/star/frame/Desktop.hpp>
-#include <com/sun/star/frame/XDesktop2.hpp>
-#include <com/sun/star/sheet/XSpreadsheet.hpp>
-#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/table/CellContentType.hpp>
 #include <com/sun/star/table/XCell.hpp>
-#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <cstdio>
 #include <gtest/gtest.h>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
-#include <QUrl>
-#include <signal.h>
-#include <unistd.h>
-#include <vector>
 
 using namespace radixmill;
-namespace css = com::sun::star;
-using css::uno::Reference;
-using css::uno::UNO_QUERY;
-using css::uno::UNO_QUERY_THROW;
+using namespace radixmill::testing;
 
 namespace {
 
-QString text(const Reference<css::sheet::XSpreadsheet>& sheet, int column, int row) {
-    Reference<css::text::XText> cell(sheet->getCellByPosition(column, row), UNO_QUERY_THROW);
-    const rtl::OUString s = cell->getString();
-    return QString(reinterpret_cast<const QChar*>(s.getStr()), s.getLength());
+struct Row {
+    QString number, conversion, result;
+    bool checked;
+};
+
+void fill(ListView& table, const std::vector<Row>& rows) {
+    for (const Row& r : rows) {
+        const int row = table.appendRow(r.number);
+        table.setSubText(row, 1, r.conversion);
+        table.setSubText(row, 2, r.result);
+        table.setChecked(row, r.checked);
+    }
+}
+
+std::vector<Row> numberedRows(int count) {
+    std::vector<Row> rows;
+    for (int i = 0; i < count; ++i)
+        rows.push_back(
+            {QString::number(i), "Decimal To Hexadecimal", QString::number(i, 16).toUpper(), true});
+    return rows;
 }
 
 class CalcExportTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(profile.isValid());
-        options.pipeName =
-            QStringLiteral("radixmill_test_%1").arg(QCoreApplication::applicationPid());
-        options.userInstallation = QUrl::fromLocalFile(profile.path()).toString();
-        options.headless = true;
-        options.startTimeoutMs = 120000;
-        // The office this test starts, in a process group of its own so the
-        // whole instance can be ended by its own process id.
-        office.setChildProcessModifier([] { ::setsid(); });
-        office.start(QStringLiteral("soffice"),
-                     {"--headless", "--invisible", "--norestore", "--nologo", "--nodefault",
-                      QStringLiteral("--accept=pipe,name=%1;urp;").arg(options.pipeName),
-                      QStringLiteral("-env:UserInstallation=%1").arg(options.userInstallation)});
-        ASSERT_TRUE(office.waitForStarted());
-        context = waitForOffice(options);
-    }
-
-    // Connects, retrying while the office starts.
-    static Reference<css::uno::XComponentContext> waitForOffice(const CalcOfficeOptions& options) {
-        QElapsedTimer waited;
-        waited.start();
-        while (true) {
-            try {
-                return uno::ConnectToOffice(options, false);
-            } catch (const SpreadsheetError&) {
-                if (waited.elapsed() > options.startTimeoutMs)
-                    throw;
-                QThread::msleep(250);
-            }
-        }
-    }
-
-    void TearDown() override {
-        try {
-            if (context.is())
-                css::frame::Desktop::create(context)->terminate();
-        } catch (...) {
-        }
-        if (office.processId() > 0)
-            ::kill(-static_cast<pid_t>(office.processId()), SIGKILL);
-        office.waitForFinished(10000);
-    }
-
-    // Every spreadsheet document the office has open, first sheet of each.
-    std::vector<Reference<css::sheet::XSpreadsheet>> openSheets() {
-        std::vector<Reference<css::sheet::XSpreadsheet>> sheets;
-        Reference<css::container::XEnumerationAccess> components(
-            css::frame::Desktop::create(context)->getComponents(), UNO_QUERY_THROW);
-        Reference<css::container::XEnumeration> each = components->createEnumeration();
-        while (each->hasMoreElements()) {
-            Reference<css::sheet::XSpreadsheetDocument> document(each->nextElement(), UNO_QUERY);
-            if (!document.is())
-                continue;
-            Reference<css::container::XIndexAccess> all(document->getSheets(), UNO_QUERY_THROW);
-            sheets.emplace_back(all->getByIndex(0), UNO_QUERY_THROW);
-        }
-        return sheets;
-    }
-
-    QTemporaryDir profile;
-    CalcOfficeOptions options;
-    QProcess office;
-    Reference<css::uno::XComponentContext> context;
-    radixmill::testing::FakeForm f;
+    void SetUp() override { ASSERT_TRUE(office.profile.isValid()); }
+    TestOffice office;
+    FakeForm f;
 };
 
 } // namespace
 
-TEST_F(CalcExportTest, WritesTheTableIntoANewWorkbook) {
-    const struct {
-        QString number, result;
-        bool checked;
-    } rows[] = {{"255", "FF", true}, {"2", "2", false}, {"=8", "=1=0", true}};
-    for (const auto& r : rows) {
-        const int row = f.listView2.appendRow(r.number);
-        f.listView2.setSubText(row, 1, "Decimal To Hexadecimal");
-        f.listView2.setSubText(row, 2, r.result);
-        f.listView2.setChecked(row, r.checked);
-    }
-    CalcModuleAutomation automation(QStringLiteral(RADIXMILL_CALC_MODULE), options);
+TEST_F(CalcExportTest, EveryCellArrivesAsTheTextGiven) {
+    office.start();
+    const std::vector<Row> rows = {
+        {"0012", "Decimal To Hexadecimal", "C", true},
+        {"123456789012345678901234567890", "Decimal To Hexadecimal", "18EE90FF6C373E0EE4E3F0AD2",
+         true},
+        {"2", "Decimal To Binary", "10", false},
+        {"1E5", "Hexadecimal To Decimal", "485", true},
+        {"=1+1", "Decimal To Octal", "=1+1", true},
+        {"FFFFFFFFFFFFFFFFFFFFFFFFF", "Hexadecimal To Decimal", "1267650600228229401496703205375",
+         true},
+        {"3/4", "Octal To Decimal", "00017", true},
+        {"TRUE", "x=y=", " 1E-3", true},
+    };
+    fill(f.listView2, rows);
+    CalcModuleAutomation automation(QStringLiteral(RADIXMILL_CALC_MODULE), office.options);
     PushButton13_Click(f.form, automation);
-    EXPECT_TRUE(f.messages.shown.empty())
-        << (f.messages.shown.empty() ? std::string() : f.messages.shown[0].text.toStdString());
+    EXPECT_EQ(f.messages.texts(), std::vector<QString>{});
 
-    const auto sheets = openSheets();
+    const auto sheets = office.openSheets();
     ASSERT_EQ(sheets.size(), 1u) << "one new workbook, left open";
-    const auto& sheet = sheets[0];
-    EXPECT_EQ(text(sheet, 0, 0), "Number(s)");
-    EXPECT_EQ(text(sheet, 1, 0), "Conversion");
-    EXPECT_EQ(text(sheet, 2, 0), "Result");
-    EXPECT_EQ(text(sheet, 0, 1), "255");
-    EXPECT_EQ(text(sheet, 2, 1), "FF");
-    EXPECT_EQ(text(sheet, 0, 2), "") << "an unchecked row stays empty";
-    EXPECT_EQ(text(sheet, 0, 3), "=8") << "the number text arrives as it is, as text";
-    EXPECT_EQ(text(sheet, 2, 3), "10") << "sub-texts lose every \"=\"";
+    std::vector<std::vector<QString>> expected{{"Number(s)", "Conversion", "Result"}};
+    for (const Row& r : rows)
+        expected.push_back(r.checked
+                               ? std::vector<QString>{r.number, QString(r.conversion).remove('='),
+                                                      QString(r.result).remove('=')}
+                               : std::vector<QString>{"", "", ""});
+    // One row and one column past the table stay empty too.
+    expected.push_back({"", "", "", ""});
+    for (std::size_t r = 0; r < expected.size(); ++r)
+        for (int c = 0; c < 4; ++c) {
+            const QString want = c < static_cast<int>(expected[r].size()) ? expected[r][c] : "";
+            const auto cell = sheets[0]->getCellByPosition(c, static_cast<int>(r));
+            EXPECT_EQ(CellText(sheets[0], c, static_cast<int>(r)), want)
+                << "row " << r + 1 << " column " << c + 1;
+            EXPECT_EQ(cell->getType(), want.isEmpty() ? css::table::CellContentType_EMPTY
+                                                      : css::table::CellContentType_TEXT)
+                << "row " << r + 1 << " column " << c + 1 << " holds " << want.toStdString();
+        }
 
     PushButton13_Click(f.form, automation);
-    EXPECT_EQ(openSheets().size(), 2u) << "each click makes a workbook of its own";
+    EXPECT_EQ(office.openSheets().size(), 2u) << "each click makes a workbook of its own";
 }
 
 TEST_F(CalcExportTest, AThousandRowsArriveWhole) {
-    for (int i = 0; i < 1000; ++i) {
-        const int row = f.listView2.appendRow(QString::number(i));
-        f.listView2.setSubText(row, 1, "Decimal To Hexadecimal");
-        f.listView2.setSubText(row, 2, QString::number(i, 16).toUpper());
-        f.listView2.setChecked(row, true);
-    }
-    CalcModuleAutomation automation(QStringLiteral(RADIXMILL_CALC_MODULE), options);
+    office.start();
+    fill(f.listView2, numberedRows(1000));
+    CalcModuleAutomation automation(QStringLiteral(RADIXMILL_CALC_MODULE), office.options);
     PushButton13_Click(f.form, automation); // the first click starts the document machinery
     QElapsedTimer timer;
     timer.start();
@@ -158,8 +104,79 @@ TEST_F(CalcExportTest, AThousandRowsArriveWhole) {
     const auto elapsed = timer.elapsed();
     RecordProperty("export_ms", static_cast<int>(elapsed));
     std::printf("export of 1000 rows x 3 columns: %lld ms\n", static_cast<long long>(elapsed));
-    const auto sheets = openSheets();
+    const auto sheets = office.openSheets();
     ASSERT_EQ(sheets.size(), 2u);
-    EXPECT_EQ(text(sheets[1], 2, 1000), "3E7");
+    EXPECT_EQ(CellText(sheets[1], 2, 1000), "3E7");
     EXPECT_TRUE(f.messages.shown.empty());
+}
+
+TEST_F(CalcExportTest, AnEmptyTableStartsNoOffice) {
+    // No office runs: the availability test must not leave one behind.
+    CalcModuleAutomation automation(QStringLiteral(RADIXMILL_CALC_MODULE), office.options);
+    PushButton13_Click(f.form, automation);
+    EXPECT_TRUE(f.messages.shown.empty());
+    EXPECT_EQ(ProcessesMentioning(office.profile.path()), std::vector<pid_t>{});
+}
+
+TEST_F(CalcExportTest, ALauncherThatCannotStartIsReportedAtOnce) {
+    QTemporaryDir launchers;
+    QFile launcher(launchers.filePath("soffice"));
+    ASSERT_TRUE(launcher.open(QIODevice::WriteOnly));
+    launcher.write("#!/bin/sh\necho 'cannot start' >&2\nexit 1\n");
+    launcher.close();
+    launcher.setPermissions(launcher.permissions() | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(launchers.path()) + ":" + path);
+    fill(f.listView2, numberedRows(1));
+    office.options.startTimeoutMs = 30000;
+    CalcModuleAutomation automation(QStringLiteral(RADIXMILL_CALC_MODULE), office.options);
+    QElapsedTimer timer;
+    timer.start();
+    PushButton13_Click(f.form, automation);
+    const qint64 waited = timer.elapsed();
+    qputenv("PATH", path);
+    EXPECT_EQ(f.messages.texts(), std::vector<QString>{SpreadsheetMissingText});
+    EXPECT_LT(waited, office.options.startTimeoutMs / 3) << "not the whole start timeout";
+}
+
+TEST_F(CalcExportTest, AStopPartWaySaysWhatHappenedAndOnlyWhatIsTrue) {
+    office.start();
+    const struct {
+        const char* what;
+        bool closeWorkbook;
+        QString text;
+    } cases[] = {
+        {"the workbook closed", true,
+         "The export to the spreadsheet stopped: the workbook was closed."},
+        {"a row removed", false,
+         "The export to the spreadsheet stopped: the results table changed during the "
+         "export.\r\rWhat was written so far stays in the new workbook."},
+    };
+    CalcModuleAutomation automation(QStringLiteral(RADIXMILL_CALC_MODULE), office.options);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeForm form;
+        fill(form.listView2, numberedRows(200));
+        form.events.onPump = [&](int call) {
+            if (call != 3 + 100) // in the middle of the rows
+                return;
+            if (!c.closeWorkbook) {
+                form.listView2.removeRow(form.listView2.rowCount());
+                return;
+            }
+            // The user closes the new workbook without saving.
+            const auto documents = office.openDocuments();
+            ASSERT_EQ(documents.size(), 1u);
+            Reference<css::util::XCloseable>(documents[0], UNO_QUERY_THROW)->close(true);
+        };
+        PushButton13_Click(form.form, automation);
+        EXPECT_EQ(form.messages.texts(), std::vector<QString>{c.text});
+        if (!c.closeWorkbook) {
+            // What the message claims: the rows before the change are there.
+            const auto sheets = office.openSheets();
+            ASSERT_EQ(sheets.size(), 1u);
+            EXPECT_EQ(CellText(sheets[0], 0, 1), "0");
+            EXPECT_EQ(CellText(sheets[0], 2, 20), "13");
+        }
+    }
 }

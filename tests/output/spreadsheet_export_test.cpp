@@ -29,6 +29,7 @@ class RecordingAutomation : public SpreadsheetAutomation {
     struct Workbook : SpreadsheetWorkbook {
         explicit Workbook(RecordingAutomation& a) : sheet(a) {}
         SpreadsheetSheet& activeSheet() override { return sheet; }
+        bool isOpen() override { return sheet.log.workbookOpen; }
         Sheet sheet;
     };
     struct Application : SpreadsheetApplication {
@@ -57,6 +58,7 @@ class RecordingAutomation : public SpreadsheetAutomation {
     }
 
     bool installed = true;
+    bool workbookOpen = true;
     std::optional<std::size_t> failAt;
     std::vector<QString> calls;
 };
@@ -138,26 +140,54 @@ TEST_F(SpreadsheetExportTest, TwoClicksMakeTwoWorkbooks) {
     EXPECT_EQ(std::count(automation.calls.begin(), automation.calls.end(), "Workbooks.Add"), 2);
 }
 
-TEST_F(SpreadsheetExportTest, AFailureAfterTheTestSaysTheExportStopped) {
-    addRow("1", "k", "1", true);
-    addRow("2", "k", "2", true);
-    automation.failAt = HeaderCalls.size() + 2; // the second cell of the first row
-    PushButton13_Click(f.form, automation);
-    ASSERT_EQ(f.messages.shown.size(), 1u);
-    EXPECT_TRUE(f.messages.shown[0].text.startsWith(
-        "The export to the spreadsheet stopped: the workbook was closed"));
-    EXPECT_FALSE(f.messages.shown[0].text.contains("not installed"));
-    EXPECT_EQ(automation.calls.back(), "release") << "the application is let go";
+TEST_F(SpreadsheetExportTest, AFailurePartWaySaysWhatHappenedAndWhatIsLeft) {
+    const struct {
+        bool removeRow, workbookOpen;
+        QString text;
+    } cases[] = {
+        {false, true,
+         "The export to the spreadsheet stopped: the workbook was closed.\r\rWhat was written so "
+         "far stays in the new workbook."},
+        {false, false, "The export to the spreadsheet stopped: the workbook was closed."},
+        {true, true,
+         "The export to the spreadsheet stopped: the results table changed during the export."
+         "\r\rWhat was written so far stays in the new workbook."},
+        {true, false,
+         "The export to the spreadsheet stopped: the results table changed during the export."},
+    };
+    for (const auto& c : cases) {
+        FakeForm form;
+        RecordingAutomation office;
+        for (int i = 1; i <= 2; ++i)
+            form.listView2.setChecked(form.listView2.appendRow(QString::number(i)), true);
+        office.workbookOpen = c.workbookOpen;
+        if (c.removeRow)
+            form.events.onPump = [&](int call) {
+                if (call == 4) // before the first row
+                    form.listView2.removeRow(2);
+            };
+        else
+            office.failAt = HeaderCalls.size() + 2; // the second cell of the first row
+        PushButton13_Click(form.form, office);
+        ASSERT_EQ(form.messages.shown.size(), 1u);
+        EXPECT_EQ(form.messages.shown[0].text, c.text);
+        EXPECT_EQ(office.calls.back(), "release") << "the application is let go";
+    }
 }
 
-TEST_F(SpreadsheetExportTest, ARowRemovedMeanwhileStopsTheExport) {
+TEST_F(SpreadsheetExportTest, AnOfficeThatCannotStartIsNotInstalled) {
+    struct Unstartable : RecordingAutomation {
+        std::unique_ptr<SpreadsheetApplication> createApplication() override {
+            struct Application : SpreadsheetApplication {
+                std::unique_ptr<SpreadsheetWorkbook> addWorkbook() override {
+                    throw SpreadsheetMissing("ended as it started");
+                }
+                void setVisible(bool) override {}
+            };
+            return std::make_unique<Application>();
+        }
+    } office;
     addRow("1", "k", "1", true);
-    addRow("2", "k", "2", true);
-    f.events.onPump = [&](int call) {
-        if (call == 4) // before the first row
-            f.listView2.removeRow(2);
-    };
-    PushButton13_Click(f.form, automation);
-    ASSERT_EQ(f.messages.shown.size(), 1u);
-    EXPECT_TRUE(f.messages.shown[0].text.contains("Index out of bounds"));
+    PushButton13_Click(f.form, office);
+    EXPECT_EQ(f.messages.texts(), std::vector<QString>{SpreadsheetMissingText});
 }
