@@ -9,6 +9,7 @@
 #include <com/sun/star/lang/IndexOutOfBoundsException.hpp>
 #include <com/sun/star/uno/RuntimeException.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -51,6 +52,11 @@ Reference<css::uno::XComponentContext> localContext() {
     static std::once_flag once;
     static Reference<css::uno::XComponentContext> context;
     std::call_once(once, [] {
+        // An office that goes away leaves the bridge writing into a closed
+        // pipe: that must come back as a failed call, not end this process.
+        struct sigaction current {};
+        if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            std::signal(SIGPIPE, SIG_IGN);
         ::setenv("URE_BOOTSTRAP",
                  (std::string("vnd.sun.star.pathname:") + ProgramFolder + "/fundamentalrc").c_str(),
                  0);
