@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
+  # scripts/fuzz.sh: clang with libFuzzer and the sanitizer runtimes.
+  clang libclang-rt-14-dev
   # The spreadsheet export drives LibreOffice Calc through UNO. Both come in
   # the same apt-get call: libreoffice-dev alone pulls a conflicting core.
   libreoffice-calc libreoffice-dev
