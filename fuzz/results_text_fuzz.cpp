@@ -1,9 +1,9 @@
 // The results text in both forms against a reference of the padding and cell
 // rules. Input: a byte whose bit 0 picks the clipboard form and bits 1-2 the
-// column count less one; a byte that, when not zero, lengthens one text (the
-// one at position byte / 16) to 32 760 + byte % 16 characters with spaces;
-// then '|'-separated fields: the headers, then per row a mark field (not
-// empty: checked) followed by its cells.
+// column count less one; a byte that, when its top bit is set, lengthens one
+// text (the one at position bits 4-6) to 32 760 + bits 0-3 characters with
+// spaces; then '|'-separated fields: the headers, then per row a mark field
+// (not empty: checked) followed by its cells.
 #include "core/list_view.h"
 #include "engine/errors.h"
 #include "fuzz_support.h"
@@ -78,26 +78,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned longText = data[1];
 
     Fields fields(data + 2, size - 2, '|');
-    std::vector<std::u16string> texts;
+    std::vector<QString> texts;
     Table table;
     for (std::size_t c = 0; c < columns; ++c)
-        texts.push_back(fields.next());
+        texts.push_back(qtext(fields.next()));
     std::vector<bool> marks;
     while (!fields.atEnd() && marks.size() < 200) {
         marks.push_back(!fields.next().empty());
         for (std::size_t c = 0; c < columns; ++c)
-            texts.push_back(fields.next());
+            texts.push_back(qtext(fields.next()));
     }
-    if (longText != 0 && longText / 16 < texts.size()) {
-        std::u16string& text = texts[longText / 16];
-        text.resize(32760 + longText % 16, u' ');
-    }
+    const std::size_t longIndex = (longText >> 4) & 7u;
+    if ((longText & 0x80u) != 0 && longIndex < texts.size())
+        texts[longIndex].resize(32760 + (longText & 15u), u' ');
     for (std::size_t c = 0; c < columns; ++c)
-        table.headers.push_back(qtext(texts[c]));
+        table.headers.push_back(texts[c]);
     for (std::size_t r = 0; r < marks.size(); ++r) {
         Table::Row row{marks[r], {}};
         for (std::size_t c = 0; c < columns; ++c)
-            row.cells.push_back(qtext(texts[columns * (r + 1) + c]));
+            row.cells.push_back(texts[columns * (r + 1) + c]);
         table.rows.push_back(std::move(row));
     }
 
