@@ -12,6 +12,7 @@
 namespace radixmill::engine::detail {
 
 using Limb = std::uint64_t;
+inline constexpr Limb LimbMax = ~Limb{0};
 // GCC and Clang extension: a 64 x 64 -> 128-bit product in one instruction.
 __extension__ typedef unsigned __int128 Wide;
 
