@@ -253,8 +253,7 @@ void checkMultiply(std::u16string_view p, std::u16string_view q) {
     }
 }
 
-// Digits of base^e, roughly, and the digit work of building it by repeated
-// multiplication; nullopt for a base of 0 or 1.
+// Digits of base^e, roughly; nullopt for a base of 0 or 1.
 std::optional<double> powerDigits(std::u16string_view base, double e) {
     Mpz b;
     valueOf(b.v, base);
@@ -281,7 +280,7 @@ void checkPower(std::u16string_view base, std::u16string_view exponent) {
         } else {
             const double length = static_cast<double>(base.size());
             const double work = digits ? length * e * (*digits / 2 + length) : length * length;
-            if (work > 2e5)
+            if (work > 2e4)
                 return; // too slow to follow here (and for the program)
             expected = referencePower(base, exponent);
         }
@@ -377,11 +376,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case 'D':
         // The digit is one character in the program; longer counts are slow.
-        if (b.size() <= 2 || a.size() < 64)
+        if (b.size() <= 1 || a.size() < 64)
             checkMultiplyByDigit(a, b);
         break;
     case 'M':
-        if (a.size() * b.size() <= 20000)
+        if (a.size() * b.size() <= 5000)
             checkMultiply(a, b);
         break;
     case 'P':

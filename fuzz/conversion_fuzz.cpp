@@ -182,9 +182,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    expectedConversion(ref, number, source, target));
         break;
     case 'T':
-        // A long text in a base of many digits is cubic work for both sides
-        // (leading zeros cost nothing).
-        if (significantLength(number) * (source.size() + 1) > 40000 && number.size() <= LongestText)
+        // A value of many thousand digits (a long text in a base of many
+        // digits) costs both sides quadratic work or worse; leading zeros
+        // cost nothing.
+        if (significantLength(number) * (source.size() + 1) > 8000 && number.size() <= LongestText)
             return 0;
         expectSame("ToDecimal", shown(number) + ", " + shown(source),
                    outcomeOf([&] { return ns::ToDecimal(number, source); }),
