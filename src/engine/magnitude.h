@@ -1,5 +1,7 @@
 // Unsigned whole numbers held as little-endian 64-bit limbs: the engine's
-// internal working form. Not part of the engine's public interface.
+// internal working form. Not part of the engine's public interface. Reading
+// digits lives in digit_reading.cpp, writing them in digit_writing.cpp (over
+// the division kernel of limb_division.h), the range test in magnitude.cpp.
 #pragma once
 
 #include <algorithm>
