@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
   # bench_cli compares the command line with a Python one-liner.
   python3
+  # scripts/fuzz.sh: clang with libFuzzer and the sanitizer runtimes.
+  clang libclang-rt-14-dev
   # The spreadsheet export drives LibreOffice Calc through UNO. Both come in
   # the same apt-get call: libreoffice-dev alone pulls a conflicting core.
   libreoffice-calc libreoffice-dev

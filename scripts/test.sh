@@ -12,3 +12,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure --timeout 600
+
+# Every parser and the engine under libFuzzer, briefly (scripts/fuzz.sh 600
+# before a release).
+"$root/scripts/fuzz.sh" 25

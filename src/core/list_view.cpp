@@ -12,6 +12,7 @@ namespace radixmill {
 class ListView::TextStore {
   public:
     static constexpr std::size_t ChunkUnits = std::size_t{1} << 20;
+    static constexpr std::size_t FirstChunkUnits = 1024;
     static constexpr std::uint32_t NoChunk = 0xFFFFFFFFu;
 
     TextRef put(QStringView text) {
@@ -20,8 +21,12 @@ class ListView::TextStore {
             return {NoChunk, 0};
         const std::size_t need = length + 2;
         if (chunks_.empty() || used_ + need > capacity_) {
-            capacity_ = std::max(ChunkUnits, need);
-            chunks_.push_back(std::make_unique<char16_t[]>(capacity_));
+            // Chunks start small and double up to ChunkUnits: a short list
+            // takes little room, a long one few allocations.
+            const std::size_t grown =
+                chunks_.empty() ? FirstChunkUnits : std::min(ChunkUnits, capacity_ * 2);
+            capacity_ = std::max(grown, need);
+            chunks_.push_back(std::make_unique_for_overwrite<char16_t[]>(capacity_));
             used_ = 0;
         }
         char16_t* at = chunks_.back().get() + used_;

@@ -1,5 +1,7 @@
 // Unsigned whole numbers held as little-endian 64-bit limbs: the engine's
-// internal working form. Not part of the engine's public interface.
+// internal working form. Not part of the engine's public interface. Reading
+// digits lives in digit_reading.cpp, writing them in digit_writing.cpp (over
+// the division kernel of limb_division.h), the range test in magnitude.cpp.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 namespace radixmill::engine::detail {
 
 using Limb = std::uint64_t;
+inline constexpr Limb LimbMax = ~Limb{0};
 // GCC and Clang extension: a 64 x 64 -> 128-bit product in one instruction.
 __extension__ typedef unsigned __int128 Wide;
 

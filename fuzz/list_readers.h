@@ -1,0 +1,54 @@
+// The readers of list-file text under test. Each gets a file's bytes in
+// blocks, as a reader of a file or a pipe would, and gives the entries it
+// makes of them. A new reader is one more entry in listReaders().
+#pragma once
+
+#include "core/list_view.h"
+#include "core/platform.h"
+#include "input/list_file.h"
+
+#include <chrono>
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <vector>
+
+namespace radixmill::fuzz {
+
+using Blocks = std::vector<QByteArrayView>;
+
+class CountingPump : public EventPump {
+  public:
+    void processEvents() override { ++calls; }
+    long calls = 0;
+};
+
+// The window's reader: the whole file read at once and appended to the
+// number list (events due at every lone LF and every few thousand lines).
+inline std::vector<QString> readAsTheWindowDoes(const Blocks& blocks, bool pumpOften) {
+    static ListView list; // reused: a list per input would cost more than the reading
+    list.clearRows();
+    QByteArray bytes;
+    for (QByteArrayView block : blocks)
+        bytes += block;
+    CountingPump pump;
+    AppendListText(list, bytes, pump, std::chrono::milliseconds(pumpOften ? 0 : 25));
+    std::vector<QString> entries;
+    for (int i = 1; i <= list.rowCount(); ++i)
+        entries.push_back(list.mainText(i));
+    return entries;
+}
+
+struct ListReader {
+    const char* name;
+    std::vector<QString> (*read)(const Blocks& blocks, bool pumpOften);
+};
+
+inline const std::vector<ListReader>& listReaders() {
+    static const std::vector<ListReader> readers = {
+        {"AppendListText", readAsTheWindowDoes},
+    };
+    return readers;
+}
+
+} // namespace radixmill::fuzz
