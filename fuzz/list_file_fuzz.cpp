@@ -1,9 +1,12 @@
 // The list-file readers against a character-by-character reading of the line
 // rules, with the file cut into blocks of sizes the input chooses (so that a
 // CR LF falls across two blocks). Input: one byte whose low three bits say
-// how many block-size bytes follow (none: one block) and whose bit 3 makes
-// events due at every chance; those size bytes; then the file's bytes.
+// how many block-size bytes follow (none: one block), whose bit 3 makes
+// events due at every chance and whose high four bits say how many bytes of
+// a line (1 to 16) a cutting reader keeps; those size bytes; then the file's
+// bytes.
 #include "fuzz_support.h"
+#include "input/line_reader.h"
 #include "input/list_file.h"
 #include "list_readers.h"
 
@@ -61,6 +64,48 @@ std::string shownEntries(const std::vector<QString>& entries) {
     return out;
 }
 
+// The streaming reader keeps only the first `keep` bytes of a line: it must
+// cut exactly the lines that are longer, keep exactly their start, number
+// every line, and leave out only the empty entry after a final lone LF.
+void checkCutLines(const Blocks& blocks, const char* file, std::size_t fileSize, std::size_t keep) {
+    const std::vector<QString> bytesByLine =
+        referenceEntries(QString::fromLatin1(file, static_cast<qsizetype>(fileSize)));
+    LineReader reader(keep);
+    LineReader::Line line;
+    std::size_t count = 0;
+    auto take = [&] {
+        while (reader.next(line)) {
+            ++count;
+            if (count > bytesByLine.size() || line.number != count)
+                mismatch("LineReader handed out line " + std::to_string(line.number) + " as the " +
+                         std::to_string(count) + "th of " + std::to_string(bytesByLine.size()));
+            const QByteArray whole = bytesByLine[count - 1].toLatin1();
+            const bool cut = static_cast<std::size_t>(whole.size()) > keep;
+            if (line.cut != cut ||
+                QByteArrayView(line.text.data(), line.text.size()) !=
+                    whole.first(cut ? static_cast<qsizetype>(keep) : whole.size()))
+                mismatch("LineReader kept " + std::to_string(line.text.size()) + " bytes of line " +
+                         std::to_string(count) + " (" + std::to_string(whole.size()) +
+                         " bytes, keeping " + std::to_string(keep) + ")");
+        }
+    };
+    for (QByteArrayView block : blocks) {
+        reader.feed(std::string_view(block.data(), static_cast<std::size_t>(block.size())));
+        take();
+    }
+    reader.finish();
+    take();
+    const bool loneLineFeedAtEnd =
+        fileSize > 0 && file[fileSize - 1] == '\n' && (fileSize == 1 || file[fileSize - 2] != '\r');
+    if (reader.endsInLoneLineFeed() != loneLineFeedAtEnd)
+        mismatch("LineReader says the text ends in a lone LF: " +
+                 std::to_string(reader.endsInLoneLineFeed()));
+    const std::size_t expected = bytesByLine.size() - (loneLineFeedAtEnd ? 1 : 0);
+    if (count != expected)
+        mismatch("LineReader gave " + std::to_string(count) + " lines, expected " +
+                 std::to_string(expected));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -82,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at += length;
     }
 
-    QStringDecoder decode(QStringConverter::System);
+    QStringDecoder decode(QStringConverter::System, QStringConverter::Flag::Stateless);
     const QString text = decode(QByteArrayView(file, static_cast<qsizetype>(fileSize)));
     const std::vector<QString> expected = referenceEntries(text);
     for (const ListReader& reader : listReaders()) {
@@ -91,6 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             mismatch(std::string(reader.name) + " read " + shownEntries(actual) + ", expected " +
                      shownEntries(expected));
     }
+
+    checkCutLines(blocks, file, fileSize, 1 + (data[0] >> 4));
 
     // The splitter on its own also announces every lone LF before its entry.
     std::vector<QString> split;

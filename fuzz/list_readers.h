@@ -5,12 +5,15 @@
 
 #include "core/list_view.h"
 #include "core/platform.h"
+#include "input/line_reader.h"
 #include "input/list_file.h"
 
 #include <chrono>
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringDecoder>
+#include <string_view>
 #include <vector>
 
 namespace radixmill::fuzz {
@@ -39,6 +42,32 @@ inline std::vector<QString> readAsTheWindowDoes(const Blocks& blocks, bool pumpO
     return entries;
 }
 
+// The command line's reader: block by block, each line decoded on its own.
+// A lone LF at the very end closes the last line there, where the window
+// makes one more, empty entry of it; that entry is added back so that both
+// readers meet the same reference.
+inline std::vector<QString> readAsTheCommandLineDoes(const Blocks& blocks, bool) {
+    QStringDecoder decode(QStringConverter::System, QStringConverter::Flag::Stateless);
+    LineReader reader(3 * 32767); // what the command line keeps of a line
+    std::vector<QString> entries;
+    LineReader::Line line;
+    auto take = [&] {
+        while (reader.next(line))
+            entries.push_back(line.cut || line.number != entries.size() + 1
+                                  ? QStringLiteral("<line %1 cut or misnumbered>").arg(line.number)
+                                  : decode(QByteArrayView(line.text.data(), line.text.size())));
+    };
+    for (QByteArrayView block : blocks) {
+        reader.feed(std::string_view(block.data(), static_cast<std::size_t>(block.size())));
+        take();
+    }
+    reader.finish();
+    take();
+    if (reader.endsInLoneLineFeed())
+        entries.emplace_back();
+    return entries;
+}
+
 struct ListReader {
     const char* name;
     std::vector<QString> (*read)(const Blocks& blocks, bool pumpOften);
@@ -47,6 +76,7 @@ struct ListReader {
 inline const std::vector<ListReader>& listReaders() {
     static const std::vector<ListReader> readers = {
         {"AppendListText", readAsTheWindowDoes},
+        {"LineReader", readAsTheCommandLineDoes},
     };
     return readers;
 }

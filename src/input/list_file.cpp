@@ -53,8 +53,10 @@ void LoadListFile(ListView& list, const QString& path, EventPump& events, Messag
 
 void AppendListText(ListView& list, const QByteArray& bytes, EventPump& events,
                     std::chrono::milliseconds pumpEvery) {
-    // Bytes in the system's 8-bit (locale) encoding.
-    QStringDecoder decode(QStringConverter::System);
+    // Bytes in the system's 8-bit (locale) encoding. A file that ends in the
+    // middle of a character keeps a replacement character for it, as the
+    // command line's reader does, rather than losing those bytes.
+    QStringDecoder decode(QStringConverter::System, QStringConverter::Flag::Stateless);
     const QString text = decode(bytes);
 
     // Entries go to the list in batches; a batch is always handed over before
