@@ -25,6 +25,29 @@ radixmill=$usr/bin/radixmill
   $'255 \tDecimal To Hexadecimal\tFF\r\n1F40\tDecimal To Hexadecimal\t1F40\r' ]] ||
   fail "convert"
 
+# The shell completion: a kind after an earlier completion left it escaped,
+# a kind inside the user's quotes (readline adds the closing one), "--form=",
+# a file name with a space.
+completes() {
+  local expected=$1
+  shift
+  local got
+  got=$(
+    source "$usr/share/bash-completion/completions/radixmill"
+    COMP_WORDS=("$radixmill" "$@")
+    COMP_CWORD=$#
+    _radixmill
+    printf '%s\n' "${COMPREPLY[@]}"
+  )
+  [[ $got == "$expected" ]] || fail "completion of '$*': got '$got', not '$expected'"
+}
+completes 'Decimal\ To\ Hexadecimal' convert --kind 'Decimal\ To\ H'
+completes 'Octal To Binary' convert --kind '"Octal To B'
+completes 'results' convert --form = r
+completes '--form' convert --fo
+touch "$stage/a list.txt"
+completes "$stage/a list.txt" convert "$stage/a"
+
 # The module loads with the libraries it names (the office's, by its run path).
 module=$(find "$usr/lib" -name libradixmill_calc.so)
 if [[ -n $module ]] && ldd "$module" | grep -q 'not found'; then
