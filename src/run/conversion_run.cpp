@@ -81,6 +81,12 @@ void ConvertNumberList(Form& form, std::span<const ConversionKind> kinds) {
                 throw engine::DivisionByZeroError();
             form.progressBar1.setValue(static_cast<double>(i) / current * 100);
         });
+        // Entries removed in a pause leave the rest of the count behind the
+        // list's new end. Every further read would fail and be reported, one
+        // modal report per number (a million after "Clear List" in a long
+        // run, with no way out), so the run ends after the first of them.
+        if (i > form.listView1.rowCount())
+            break;
     }
     guard.step(198, [&] { form.pointer.setShape(PointerShape::Default); });
     guard.step(200, [&] { form.progressBar1.setValue(0); });

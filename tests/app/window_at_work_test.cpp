@@ -111,6 +111,23 @@ TEST_F(WindowTest, AHandlerInARunsPauseSeesEveryRowSoFarAndMayRemoveEntries) {
     EXPECT_EQ(view->model()->data(view->model()->index(449, 2)).toString(), "1C2");
 }
 
+TEST_F(WindowTest, ClearListInARunsPauseEndsTheRunWithOneReport) {
+    WriteSetting(settings, ZipCodesKey, numbersUpTo(1000));
+    MainWindow& w = openWindow();
+    QTimer::singleShot(
+        0, &w, [&] { QTest::mouseClick(control<QPushButton>("PushButton1"), Qt::LeftButton); });
+    dialogs.expectMessages = true;
+    QTest::mouseClick(control<QPushButton>("PushButton17"), Qt::LeftButton);
+
+    // Number 200 can no longer be read, nor can the bar's share be taken of
+    // an empty list; every later number would fail the same way.
+    ASSERT_EQ(dialogs.shown.size(), 3u);
+    EXPECT_TRUE(dialogs.shown[0].text.contains("at line 106"));
+    EXPECT_TRUE(dialogs.shown[1].text.contains("at line 194"));
+    EXPECT_EQ(dialogs.shown[2].text, "Done.");
+    EXPECT_EQ(w.form().listView2.rowCount(), 200);
+}
+
 TEST_F(WindowTest, ClosingDuringARunSavesTheListAndStopsTheRun) {
     WriteSetting(settings, ZipCodesKey, numbersUpTo(1000));
     MainWindow& w = openWindow();

@@ -161,13 +161,13 @@ TEST(ConversionRun, EntriesRemovedDuringAPauseAreReported) {
             f.listView1.removeRow(f.listView1.rowCount());
     };
     PushButton17_Click(f.form);
-    // Numbers 202 to 205 are gone: each read fails at 106 and the run goes
-    // on with the text it read last.
-    EXPECT_EQ(reportedLabels(f), (std::vector<int>{106, 106, 106, 106}));
-    ASSERT_EQ(f.listView2.rowCount(), 205);
-    EXPECT_EQ(f.listView2.mainText(205), "201");
+    // Numbers 202 to 205 are gone: the read of 202 fails at 106, its row
+    // takes the text read last, and the run ends there with one report.
+    EXPECT_EQ(reportedLabels(f), std::vector<int>{106});
+    ASSERT_EQ(f.listView2.rowCount(), 202);
+    EXPECT_EQ(f.listView2.mainText(202), "201");
     EXPECT_EQ(f.messages.shown.back().text, "Done.");
-    EXPECT_GT(f.progressBar1.values[203], 100) << "i / count with the shrunken count";
+    EXPECT_GT(f.progressBar1.values[201], 100) << "i / count with the shrunken count";
 }
 
 TEST(ConversionRun, AnUnknownKindIsReportedWithAnEmptyResult) {
