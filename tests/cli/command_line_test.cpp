@@ -151,10 +151,11 @@ TEST_F(CommandLineTest, AFailedLineKeepsItsRowAndIsNamed) {
 
 TEST_F(CommandLineTest, AMissingFileIsReportedAndTheOthersStillRead) {
     const QString a = file("a.txt", "10\r\n"), b = file("b.txt", "11\r\n");
-    const Outcome r = run({"convert", "--form", "clipboard", a, dir.filePath("gone.txt"), b});
+    const Outcome r = run({"convert", "--form", "clipboard", a, dir.filePath("gone.txt"), "", b});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "10\tDecimal To Hexadecimal\tA\r\n11\tDecimal To Hexadecimal\tB\r\n");
-    EXPECT_TRUE(r.err.contains("gone.txt: File not found")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("gone.txt: File not found\n")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.endsWith("\nradixmill: '': File not found\n")) << "the empty name shown";
 }
 
 TEST_F(CommandLineTest, StreamsThatCannotBeUsedAreErrors) {
@@ -167,6 +168,11 @@ TEST_F(CommandLineTest, StreamsThatCannotBeUsedAreErrors) {
         {"$R convert --form results <&-", "<stdin>: standard input is closed"},
         {"$R convert /", "/: Is a directory"},
         {"seq 2 | $R convert --form results >&-", "standard output: closed"},
+        // Help, version and kinds that cannot be written are failures too.
+        {"$R convert --help >&-", "radixmill: standard output: closed\n"},
+        {"$R --help >/dev/full", "radixmill: standard output: No space left on device\n"},
+        {"$R --version >&-", "radixmill: standard output: closed\n"},
+        {"$R kinds >/dev/full", "radixmill: standard output: No space left on device\n"},
         // Standard output appending to the input: refused, the input kept.
         {QStringLiteral("cd '%1' && echo 255 >n && $R convert --form results n >>n; s=$?; "
                         "cat n >&2; exit $s")
@@ -271,6 +277,9 @@ TEST_F(CommandLineTest, RefusesWhatItCannotUnderstand) {
         {"convert", "--output"},
         {"convert", "--verbose"},
         {"kinds", "extra"},
+        {"--version", "extra"},
+        {"--help", "extra"},
+        {"convert", "-o", ""},
     };
     for (const QStringList& args : wrong) {
         const Outcome r = run(args);
