@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include "cli/convert_command.h"
+#include "cli/output_stream.h"
 #include "run/conversion_kinds.h"
 
 #include <csignal>
@@ -162,10 +163,29 @@ std::optional<QString> readConvertOptions(const QCommandLineParser& parser,
                 .arg(form);
     }
     options.output = parser.value(QStringLiteral("output"));
+    if (parser.isSet(QStringLiteral("output")) && options.output.isEmpty())
+        return QStringLiteral("--output takes a path or '-', not ''");
     options.quiet = parser.isSet(QStringLiteral("quiet"));
     if (!parser.positionalArguments().isEmpty())
         options.inputs = parser.positionalArguments();
     return std::nullopt;
+}
+
+// Writes a whole text (help, version, kinds) to standard output the way
+// convert writes its rows: 0, or 1 with the reason named when it could not
+// be written (a closed or full output), or BrokenPipeStatus.
+int printText(const QByteArray& text, const StandardStreams& streams) {
+    try {
+        OutputStream out(QStringLiteral("-"), streams);
+        out.buffer().assign(text.constData(), static_cast<std::size_t>(text.size()));
+        out.finish();
+        return 0;
+    } catch (const BrokenPipe&) {
+        return BrokenPipeStatus;
+    } catch (const std::exception& error) {
+        printError(QStringLiteral("standard output: ") + QString::fromLocal8Bit(error.what()));
+        return 1;
+    }
 }
 
 int convertCommand(const QStringList& arguments, const StandardStreams& streams) {
@@ -173,14 +193,41 @@ int convertCommand(const QStringList& arguments, const StandardStreams& streams)
     // The parser expects the program's name first.
     if (!convert.parser.parse(QStringList{QStringLiteral("radixmill")} + arguments))
         return usageError(convert.parser.errorText(), "radixmill convert --help");
-    if (convert.parser.isSet(QStringLiteral("help"))) {
-        std::fputs(convert.help().toLocal8Bit().constData(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    }
+    if (convert.parser.isSet(QStringLiteral("help")))
+        return printText(convert.help().toLocal8Bit(), streams);
     ConvertOptions options;
     if (const auto problem = readConvertOptions(convert.parser, options))
         return usageError(*problem, "radixmill convert --help");
-    const int status = RunConvert(options, streams);
+    return RunConvert(options, streams);
+}
+
+int runCommand(const QStringList& arguments, const StandardStreams& streams) {
+    const QString command = arguments.value(0);
+    const bool help = command == QLatin1String("--help") || command == QLatin1String("-h") ||
+                      command == QLatin1String("help");
+    if ((help || command == QLatin1String("--version") || command == QLatin1String("kinds")) &&
+        arguments.size() > 1)
+        return usageError(QStringLiteral("'%1' takes no arguments").arg(command));
+    if (help)
+        return printText(Usage, streams);
+    if (command == QLatin1String("--version"))
+        return printText(QByteArray("radixmill " RADIXMILL_VERSION "\n"), streams);
+    if (command == QLatin1String("kinds")) {
+        QByteArray text;
+        for (const ConversionKind& kind : ConversionKinds)
+            text += textOf(kind).toUtf8() + '\n';
+        return printText(text, streams);
+    }
+    if (command == QLatin1String("convert"))
+        return convertCommand(arguments.mid(1), streams);
+    return usageError(QStringLiteral("unknown command '%1'").arg(command));
+}
+
+} // namespace
+
+int RunCommandLine(const QStringList& arguments, const StandardStreams& streams) {
+    std::signal(SIGPIPE, SIG_IGN); // a closed pipe shows up as a write error
+    const int status = runCommand(arguments, streams);
     if (status == BrokenPipeStatus) {
         // End as a filter ends when its reader goes: by the signal itself.
         std::fflush(stderr);
@@ -189,32 +236,6 @@ int convertCommand(const QStringList& arguments, const StandardStreams& streams)
         return 1;
     }
     return status;
-}
-
-} // namespace
-
-int RunCommandLine(const QStringList& arguments, const StandardStreams& streams) {
-    std::signal(SIGPIPE, SIG_IGN); // a closed pipe shows up as a write error
-    const QString command = arguments.value(0);
-    if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
-        command == QLatin1String("help")) {
-        std::fputs(Usage, stdout);
-        return 0;
-    }
-    if (command == QLatin1String("--version")) {
-        std::printf("radixmill %s\n", RADIXMILL_VERSION);
-        return 0;
-    }
-    if (command == QLatin1String("kinds")) {
-        if (arguments.size() > 1)
-            return usageError(QStringLiteral("'kinds' takes no arguments"));
-        for (const ConversionKind& kind : ConversionKinds)
-            std::printf("%s\n", textOf(kind).toUtf8().constData());
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    }
-    if (command == QLatin1String("convert"))
-        return convertCommand(arguments.mid(1), streams);
-    return usageError(QStringLiteral("unknown command '%1'").arg(command));
 }
 
 } // namespace radixmill

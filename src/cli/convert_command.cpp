@@ -88,6 +88,8 @@ class ConvertJob {
     }
 
     static QString nameOf(const QString& argument) {
+        if (argument.isEmpty())
+            return QStringLiteral("''");
         return argument == QLatin1String("-") ? QStringLiteral("<stdin>") : argument;
     }
 
@@ -152,11 +154,23 @@ class ConvertJob {
     bool openOutput() {
         try {
             output_ = std::make_unique<OutputStream>(options_.output, streams_);
-            return true;
         } catch (const std::exception& error) {
             say(nameOfOutput() + QStringLiteral(": ") + QString::fromLocal8Bit(error.what()));
             return false;
         }
+        // An output written straight into a file would empty an input that
+        // is that same file before it is read (or read again): refused
+        // before a byte is written. A replaced file takes its new content
+        // only at the end, so reading it meanwhile is safe.
+        const auto written = output_->writtenInPlace();
+        for (const QString& argument : options_.inputs) {
+            if (written && RegularFileOf(argument, streams_) == written) {
+                say(nameOf(argument) + QStringLiteral(": input file is output file"));
+                output_.reset();
+                return false;
+            }
+        }
+        return true;
     }
 
     QString nameOfOutput() const {

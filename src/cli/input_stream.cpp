@@ -54,6 +54,16 @@ StandardStreams HoldStandardStreams() {
     return streams;
 }
 
+std::optional<FileIdentity> RegularFileOf(const QString& argument, const StandardStreams& streams) {
+    if (argument == QLatin1String("-"))
+        return streams.inputClosed ? std::nullopt : RegularFileOn(STDIN_FILENO);
+    struct stat status {};
+    if (argument.isEmpty() || ::stat(QFile::encodeName(argument).constData(), &status) != 0 ||
+        !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino};
+}
+
 InputStream::InputStream(const QString& argument, const StandardStreams& streams) {
     if (argument == QLatin1String("-")) {
         if (streams.inputClosed)

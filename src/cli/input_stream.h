@@ -4,8 +4,11 @@
 // block. A spool keeps a copy of an input that cannot be read twice.
 #pragma once
 
+#include "output/output_file.h"
+
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <QString>
 #include <QTemporaryFile>
 #include <stdexcept>
@@ -23,6 +26,10 @@ struct StandardStreams {
 // streams and holds their numbers with the null device, so no file opened
 // later is mistaken for one of them.
 StandardStreams HoldStandardStreams();
+
+// The regular file an input argument reads ("-": the one standard input is
+// open on); none for a device, a pipe or a file that cannot be found.
+std::optional<FileIdentity> RegularFileOf(const QString& argument, const StandardStreams& streams);
 
 class BlockSource {
   public:

@@ -35,6 +35,12 @@ void OutputStream::finish() {
         file_->commit();
 }
 
+std::optional<FileIdentity> OutputStream::writtenInPlace() const {
+    if (file_)
+        return file_->writtenInPlace();
+    return outputClosed_ ? std::nullopt : RegularFileOn(STDOUT_FILENO);
+}
+
 void OutputStream::writeStandardOutput(const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t put = ::write(STDOUT_FILENO, data, size);

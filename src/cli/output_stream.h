@@ -34,6 +34,10 @@ class OutputStream {
 
     // The name to give in messages.
     QString name() const { return name_; }
+    // The regular file written straight into (standard output open on one,
+    // or a file written in place); none when a file is replaced
+    // all-or-nothing or the output is a device or a pipe.
+    std::optional<FileIdentity> writtenInPlace() const;
 
   private:
     static constexpr std::size_t Block = 1 << 20;

@@ -2,10 +2,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace radixmill {
 
@@ -21,6 +24,13 @@ bool namesAnOpenStream(const QFileInfo& info) {
 
 } // namespace
 
+std::optional<FileIdentity> RegularFileOn(int fd) {
+    struct stat status {};
+    if (fd < 0 || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino};
+}
+
 OutputFile::OutputFile(const QString& path) {
     QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
     const QFileInfo info(path);
@@ -31,15 +41,50 @@ OutputFile::OutputFile(const QString& path) {
         // there; a device or a pipe has nothing to keep.
         if (info.isFile())
             mode |= QIODevice::Append;
-    } else {
-        auto save = std::make_unique<QSaveFile>(path);
-        // Where the folder cannot take a temporary file, an existing file
-        // is written in place rather than not at all.
-        save->setDirectWriteFallback(true);
-        file_ = std::move(save);
+        errno = 0;
+        if (!file_->open(mode))
+            fail(errno);
+        inPlace_ = RegularFileOn(file_->handle());
+        return;
     }
+    file_ = std::make_unique<QSaveFile>(path);
     errno = 0;
-    if (!file_->open(mode))
+    if (file_->open(mode))
+        return;
+    const int error = errno;
+    // Where the folder cannot take a temporary file, an existing file is
+    // written in place rather than not at all.
+    if (error == EACCES && file_->error() == QFileDevice::OpenError && openInPlace(path))
+        return;
+    fail(error);
+}
+
+// Opens an existing regular file for writing without emptying it yet;
+// false when there is none to open.
+bool OutputFile::openInPlace(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    auto file = std::make_unique<QFile>();
+    const auto identity = RegularFileOn(fd);
+    if (!identity || !file->open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                                 QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    file_ = std::move(file);
+    inPlace_ = identity;
+    emptyPending_ = true;
+    return true;
+}
+
+// A file written in place loses its former content only when the new one
+// starts.
+void OutputFile::emptyOnce() {
+    if (!emptyPending_)
+        return;
+    emptyPending_ = false;
+    if (::ftruncate(file_->handle(), 0) != 0)
         fail(errno);
 }
 
@@ -51,6 +96,8 @@ OutputFile::~OutputFile() {
 void OutputFile::write(QByteArrayView bytes) {
     const char* data = bytes.data();
     qint64 left = bytes.size();
+    if (left > 0)
+        emptyOnce();
     while (left > 0) {
         // A short write is tried again: the next attempt names the reason.
         errno = 0;
@@ -69,6 +116,7 @@ void OutputFile::commit() {
             fail(errno);
         return;
     }
+    emptyOnce();
     file_->close();
     if (file_->error() != QFileDevice::NoError)
         fail(errno);

@@ -151,10 +151,11 @@ TEST_F(CommandLineTest, AFailedLineKeepsItsRowAndIsNamed) {
 
 TEST_F(CommandLineTest, AMissingFileIsReportedAndTheOthersStillRead) {
     const QString a = file("a.txt", "10\r\n"), b = file("b.txt", "11\r\n");
-    const Outcome r = run({"convert", "--form", "clipboard", a, dir.filePath("gone.txt"), b});
+    const Outcome r = run({"convert", "--form", "clipboard", a, dir.filePath("gone.txt"), "", b});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "10\tDecimal To Hexadecimal\tA\r\n11\tDecimal To Hexadecimal\tB\r\n");
-    EXPECT_TRUE(r.err.contains("gone.txt: File not found")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("gone.txt: File not found\n")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.endsWith("\nradixmill: '': File not found\n")) << "the empty name shown";
 }
 
 TEST_F(CommandLineTest, StreamsThatCannotBeUsedAreErrors) {
@@ -167,6 +168,16 @@ TEST_F(CommandLineTest, StreamsThatCannotBeUsedAreErrors) {
         {"$R convert --form results <&-", "<stdin>: standard input is closed"},
         {"$R convert /", "/: Is a directory"},
         {"seq 2 | $R convert --form results >&-", "standard output: closed"},
+        // Help, version and kinds that cannot be written are failures too.
+        {"$R convert --help >&-", "radixmill: standard output: closed\n"},
+        {"$R --help >/dev/full", "radixmill: standard output: No space left on device\n"},
+        {"$R --version >&-", "radixmill: standard output: closed\n"},
+        {"$R kinds >/dev/full", "radixmill: standard output: No space left on device\n"},
+        // Standard output appending to the input: refused, the input kept.
+        {QStringLiteral("cd '%1' && echo 255 >n && $R convert --form results n >>n; s=$?; "
+                        "cat n >&2; exit $s")
+             .arg(dir.path()),
+         "radixmill: n: input file is output file\n255\n"},
     };
     for (const auto& c : cases) {
         const Outcome r = shell(c.line);
@@ -266,6 +277,9 @@ TEST_F(CommandLineTest, RefusesWhatItCannotUnderstand) {
         {"convert", "--output"},
         {"convert", "--verbose"},
         {"kinds", "extra"},
+        {"--version", "extra"},
+        {"--help", "extra"},
+        {"convert", "-o", ""},
     };
     for (const QStringList& args : wrong) {
         const Outcome r = run(args);
@@ -324,6 +338,11 @@ TEST_F(CommandLineTest, WritesTheOutputFileSafely) {
         EXPECT_EQ(contentOf(kept), "former content");
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4) << "no temporary file left";
     }
+
+    // Replaced only at the end, the output may be one of the inputs.
+    const QString own = file("own.txt", "255\n16\n");
+    EXPECT_EQ(run({"convert", "--form", "results", "-o", own, own}).status, 0);
+    EXPECT_EQ(contentOf(own), "FF\n10\n");
 }
 
 TEST_F(CommandLineTest, DevicesAndPipesAreWrittenIntoNeverReplaced) {
@@ -354,6 +373,9 @@ TEST_F(CommandLineTest, DevicesAndPipesAreWrittenIntoNeverReplaced) {
     }
     reader.join();
     EXPECT_EQ(fromPipe, "FF\n");
+    // A device is never "the same file" as an input.
+    const Outcome same = run({"convert", "--form", "results", "-o", null, null});
+    EXPECT_EQ(same.status, 0) << same.err.toStdString();
 }
 
 TEST_F(CommandLineTest, AFileInAFolderWithoutWriteRightIsWrittenInPlace) {
@@ -361,21 +383,54 @@ TEST_F(CommandLineTest, AFileInAFolderWithoutWriteRightIsWrittenInPlace) {
     const bool root = geteuid() == 0;
     ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
     const QString folder = dir.filePath("locked"), target = folder + "/results.txt";
-    radixmill::testing::writeFile(target, "former content, longer than the new one");
-    ASSERT_EQ(chmod(QFile::encodeName(target).constData(), 0666), 0);
+    const QByteArray former = "255\n4096\n16\n", targetPath = QFile::encodeName(target);
+    radixmill::testing::writeFile(target, former);
+    ASSERT_EQ(chmod(targetPath.constData(), 0666), 0);
     ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0555), 0);
-    const QByteArray targetPath = QFile::encodeName(target);
-    const Outcome r = run({"convert", "--form", "results", "-o", target}, "255\n", [&] {
-        if (root && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(99);
-        // The unprivileged user may not reach the program or the folder.
-        if (access(RADIXMILL_BINARY, X_OK) != 0 || access(targetPath.constData(), W_OK) != 0)
-            _exit(77);
-    });
+    // Written in place, the output may not be one of the inputs (it would
+    // be emptied before it is read) and is left alone when nothing is read.
+    const QString refused = target + ": input file is output file\n";
+    const struct {
+        QStringList args;
+        bool inputIsTarget; // standard input redirected from the target
+        int status;
+        QByteArray content, error;
+    } cases[] = {
+        {{"--form", "results", "-o", target}, false, 0, "FF\n", ""},
+        {{"--form", "results", "-o", target, target}, false, 1, former, refused.toUtf8()},
+        {{"-o", target, target}, false, 1, former, refused.toUtf8()},
+        {{"--form", "results", "-o", target, "-"},
+         true,
+         1,
+         former,
+         "<stdin>: input file is output file\n"},
+        {{"--form", "results", "-o", target, dir.filePath("gone")},
+         false,
+         1,
+         former,
+         QFile::encodeName(dir.filePath("gone")) + ": File not found\n"},
+    };
+    bool unreachable = false;
+    for (const auto& c : cases) {
+        radixmill::testing::writeFile(target, former);
+        const Outcome r = run(QStringList{"convert"} + c.args, c.inputIsTarget ? "" : "255\n", [&] {
+            if (c.inputIsTarget && dup2(open(targetPath.constData(), O_RDONLY), 0) != 0)
+                _exit(98);
+            if (root && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+                _exit(99);
+            // The unprivileged user may not reach the program or the folder.
+            if (access(RADIXMILL_BINARY, X_OK) != 0 || access(targetPath.constData(), W_OK) != 0)
+                _exit(77);
+        });
+        if ((unreachable = r.status == 77))
+            break;
+        const std::string what = c.args.join(' ').toStdString();
+        EXPECT_EQ(r.status, c.status) << what;
+        EXPECT_EQ(contentOf(target), c.content) << what;
+        EXPECT_EQ(r.err, c.error.isEmpty() ? "" : "radixmill: " + c.error) << what;
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"results.txt"});
+    }
     chmod(QFile::encodeName(folder).constData(), 0755);
-    if (r.status == 77)
+    if (unreachable)
         GTEST_SKIP() << "the unprivileged user cannot reach the program or the folder";
-    EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(contentOf(target), "FF\n");
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"results.txt"});
 }
