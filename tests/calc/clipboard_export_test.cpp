@@ -8,6 +8,7 @@
 #include "output/copy_results.h"
 #include "output/spreadsheet_export.h"
 #include "support/doubles.h"
+#include "support/private_display.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,44 +20,6 @@ using namespace radixmill;
 using namespace radixmill::testing;
 
 namespace {
-
-// Starts Xvfb on a free display; ends it with the test program.
-class PrivateDisplay {
-  public:
-    bool start() {
-        int numberPipe[2];
-        if (::pipe(numberPipe) != 0)
-            return false;
-        server_.setChildProcessModifier([fd = numberPipe[1]] {
-            ::setsid();
-            ::dup2(fd, 3);
-        });
-        server_.start(QStringLiteral("Xvfb"),
-                      {"-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
-        ::close(numberPipe[1]);
-        if (!server_.waitForStarted()) {
-            ::close(numberPipe[0]);
-            return false;
-        }
-        QByteArray number;
-        char c = 0;
-        while (::read(numberPipe[0], &c, 1) == 1 && c != '\n')
-            number.append(c);
-        ::close(numberPipe[0]);
-        if (number.isEmpty())
-            return false;
-        qputenv("DISPLAY", ":" + number);
-        return true;
-    }
-    ~PrivateDisplay() {
-        if (server_.processId() > 0)
-            ::kill(-static_cast<pid_t>(server_.processId()), SIGTERM);
-        server_.waitForFinished(5000);
-    }
-
-  private:
-    QProcess server_;
-};
 
 double exportSeconds(FakeForm& f, SpreadsheetAutomation& automation) {
     QElapsedTimer timer;
