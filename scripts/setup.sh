@@ -19,8 +19,9 @@ packages=(
   # Installing and packing: README rendered as HTML, the desktop file and
   # AppStream validators, the Debian package's tools and its checker.
   cmark-gfm desktop-file-utils appstream dpkg-dev file lintian
-  # A private X display for the export test that needs the real clipboard.
-  xvfb qt6-qpa-plugins
+  # A private X display for the tests that need the real clipboard, and a
+  # window manager for the test of centring by the window's frame.
+  xvfb qt6-qpa-plugins openbox
 )
 
 missing=()
