@@ -39,13 +39,15 @@ class ListView::TextStore {
         return ref;
     }
 
-    QString get(TextRef ref) const {
+    QStringView view(TextRef ref) const {
         if (ref.chunk == NoChunk)
             return {};
         const char16_t* at = chunks_[ref.chunk].get() + ref.offset;
         const std::size_t length = at[0] | (static_cast<std::size_t>(at[1]) << 16);
-        return QString(reinterpret_cast<const QChar*>(at + 2), static_cast<qsizetype>(length));
+        return QStringView(at + 2, static_cast<qsizetype>(length));
     }
+
+    QString get(TextRef ref) const { return view(ref).toString(); }
 
     void clear() {
         chunks_.clear();
@@ -191,6 +193,11 @@ void ListView::requireSubItem(int n) const {
 QString ListView::mainText(int row) const {
     requireRow(row);
     return textOf(rows_[static_cast<std::size_t>(row - 1)].cells[0]);
+}
+
+QStringView ListView::mainTextView(int row) const {
+    requireRow(row);
+    return texts_->view(rows_[static_cast<std::size_t>(row - 1)].cells[0]);
 }
 
 QString ListView::subText(int row, int n) const {

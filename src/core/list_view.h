@@ -47,6 +47,9 @@ class ListView : public QAbstractItemModel {
     void appendRows(const std::vector<QString>& mainTexts);
     void appendRows(const std::vector<QStringView>& mainTexts);
     QString mainText(int row) const;
+    // The main text in place, valid until the rows next change: lets a long
+    // list be read without a copy of every text.
+    QStringView mainTextView(int row) const;
     QString subText(int row, int n) const; // n from 1 to columnCount() - 1
     void setSubText(int row, int n, const QString& text);
     bool checked(int row) const;
