@@ -6,6 +6,7 @@
 //             on the same numbers, and the ratio of the two;
 //   startUp   building, loading and painting the window with N saved entries;
 //   close     the close request with N entries, until the process would end;
+//   closeEdited  the same after one entry was removed, so the file is written;
 //   tickAll   Ctrl+A then Space on N result rows, until painted;
 //   removeOne Delete on one entry in the middle of N, until painted.
 // Besides the wall time each reports cpu_s, this thread's processor time,
@@ -223,11 +224,17 @@ void startUp(benchmark::State& state) {
     state.counters["peak_MB"] = peakResidentMegabytes();
 }
 
-void close(benchmark::State& state) {
+// The close with N entries as restored (the file holds them already) or, with
+// `edited`, after one entry was removed (the file is written anew).
+void closeWindow(benchmark::State& state, bool edited) {
     saveNumbers(randomNumbers(static_cast<int>(state.range(0))));
     for (auto _ : state) {
         Window w;
         w.open();
+        if (edited) {
+            w.window->form().listView1.removeRow(static_cast<int>(state.range(0) / 2));
+            w.paint();
+        }
         QElapsedTimer clock;
         const double cpu = cpuSeconds();
         clock.start();
@@ -240,6 +247,14 @@ void close(benchmark::State& state) {
             state.SkipWithError("the window did not end the process");
     }
     state.counters["peak_MB"] = peakResidentMegabytes();
+}
+
+void close(benchmark::State& state) {
+    closeWindow(state, false);
+}
+
+void closeEdited(benchmark::State& state) {
+    closeWindow(state, true);
 }
 
 void tickAll(benchmark::State& state) {
@@ -303,6 +318,7 @@ void sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(run)->Apply(sizes);
 BENCHMARK(startUp)->Apply(sizes);
 BENCHMARK(close)->Apply(sizes);
+BENCHMARK(closeEdited)->Apply(sizes);
 BENCHMARK(tickAll)->Apply(sizes);
 BENCHMARK(removeOne)->Apply(sizes);
 

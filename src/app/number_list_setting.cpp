@@ -5,10 +5,16 @@
 namespace radixmill {
 
 QString NumberListValue(const ListView& numbers) {
-    QString value;
+    // Sized first and filled in place: a million entries cost no million
+    // copies and no regrowth of a value of many megabytes.
     const int count = numbers.rowCount();
+    qsizetype size = count;
+    for (int i = 1; i <= count; ++i)
+        size += numbers.mainTextView(i).size();
+    QString value;
+    value.reserve(size);
     for (int i = 1; i <= count; ++i) {
-        value += numbers.mainText(i);
+        value += numbers.mainTextView(i);
         value += QLatin1Char(';');
     }
     return value;

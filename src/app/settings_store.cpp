@@ -36,8 +36,26 @@ QSettings::Status store(const QString& application, const QString& section, cons
 }
 } // namespace
 
+namespace {
+// True when the file, read cleanly, holds the value already as this text.
+bool holds(const QString& application, const QString& section, const QString& key,
+           const QString& value) {
+    const QSettings settings(QSettings::UserScope, application);
+    if (settings.status() != QSettings::NoError)
+        return false;
+    const QVariant stored = settings.value(keyPath(section, key));
+    return stored.typeId() == QMetaType::QString && stored.toString() == value;
+}
+} // namespace
+
 void QtSettingsStore::write(const QString& application, const QString& section, const QString& key,
                             const QString& value) {
+    // Rewriting a file with what it holds changes nothing, and Qt's writer
+    // encodes every character on its own: a number list of a million
+    // entries, restored at start-up and saved unchanged at the close, would
+    // take it almost half a second.
+    if (holds(application, section, key, value))
+        return;
     QString fileName;
     QSettings::Status status = store(application, section, key, value, fileName);
     if (status == QSettings::FormatError) {

@@ -39,13 +39,15 @@ class ListView::TextStore {
         return ref;
     }
 
-    QString get(TextRef ref) const {
+    QStringView view(TextRef ref) const {
         if (ref.chunk == NoChunk)
             return {};
         const char16_t* at = chunks_[ref.chunk].get() + ref.offset;
         const std::size_t length = at[0] | (static_cast<std::size_t>(at[1]) << 16);
-        return QString(reinterpret_cast<const QChar*>(at + 2), static_cast<qsizetype>(length));
+        return QStringView(at + 2, static_cast<qsizetype>(length));
     }
+
+    QString get(TextRef ref) const { return view(ref).toString(); }
 
     void clear() {
         chunks_.clear();
@@ -73,6 +75,8 @@ void ListView::addColumn(const QString& header) {
     announceRows();
     const int column = columnCount();
     beginInsertColumns({}, column, column);
+    if (column > 0) // the first column holds the main texts, always there
+        cells_[column].resize(cells_[0].size());
     headers_.push_back(header);
     widths_.push_back(0);
     endInsertColumns();
@@ -109,16 +113,15 @@ QString ListView::textOf(TextRef ref) const {
     return texts_->get(ref);
 }
 
-ListView::Row ListView::newRow(QStringView mainText) {
-    Row row;
-    for (auto& cell : row.cells)
-        cell.chunk = TextStore::NoChunk;
-    row.cells[0] = texts_->put(mainText);
-    return row;
+void ListView::pushRow(QStringView mainText) {
+    cells_[0].push_back(texts_->put(mainText));
+    for (int c = 1; c < columnCount(); ++c)
+        cells_[c].emplace_back();
+    checked_.push_back(false);
 }
 
 int ListView::appendRow(const QString& mainText) {
-    rows_.push_back(newRow(mainText));
+    pushRow(mainText);
     rowsAppended();
     return rowCount();
 }
@@ -127,7 +130,7 @@ template <class Texts> void ListView::appendMainTexts(const Texts& texts) {
     if (texts.empty())
         return;
     for (const auto& text : texts)
-        rows_.push_back(newRow(text));
+        pushRow(text);
     rowsAppended();
 }
 
@@ -190,19 +193,24 @@ void ListView::requireSubItem(int n) const {
 
 QString ListView::mainText(int row) const {
     requireRow(row);
-    return textOf(rows_[static_cast<std::size_t>(row - 1)].cells[0]);
+    return textOf(cell(row - 1, 0));
+}
+
+QStringView ListView::mainTextView(int row) const {
+    requireRow(row);
+    return texts_->view(cell(row - 1, 0));
 }
 
 QString ListView::subText(int row, int n) const {
     requireRow(row);
     requireSubItem(n);
-    return textOf(rows_[static_cast<std::size_t>(row - 1)].cells[n]);
+    return textOf(cell(row - 1, n));
 }
 
 void ListView::setSubText(int row, int n, const QString& text) {
     requireRow(row);
     requireSubItem(n);
-    rows_[static_cast<std::size_t>(row - 1)].cells[n] = storeSubText(text, n);
+    cell(row - 1, n) = storeSubText(text, n);
     if (row <= announced_) {
         const QModelIndex changed = createIndex(row - 1, n);
         emit dataChanged(changed, changed, {Qt::DisplayRole});
@@ -211,7 +219,7 @@ void ListView::setSubText(int row, int n, const QString& text) {
 
 bool ListView::checked(int row) const {
     requireRow(row);
-    return rows_[static_cast<std::size_t>(row - 1)].checked;
+    return checked_[static_cast<std::size_t>(row - 1)];
 }
 
 void ListView::setChecked(int row, bool checked) {
@@ -226,7 +234,7 @@ void ListView::setChecked(int first, int last, bool checked) {
         return;
     announceRows();
     for (int row = first; row <= last; ++row)
-        rows_[static_cast<std::size_t>(row - 1)].checked = checked;
+        checked_[static_cast<std::size_t>(row - 1)] = checked;
     emit dataChanged(createIndex(first - 1, 0), createIndex(last - 1, 0), {Qt::CheckStateRole});
 }
 
@@ -234,7 +242,10 @@ void ListView::removeRow(int row) {
     requireRow(row);
     announceRows();
     beginRemoveRows({}, row - 1, row - 1);
-    rows_.erase(rows_.begin() + (row - 1));
+    for (auto& column : cells_)
+        if (!column.empty())
+            column.erase(column.begin() + (row - 1));
+    checked_.erase(checked_.begin() + (row - 1));
     --announced_;
     if (current_) {
         if (*current_ == row)
@@ -247,7 +258,9 @@ void ListView::removeRow(int row) {
 
 void ListView::clearRows() {
     beginResetModel();
-    rows_.clear();
+    for (auto& column : cells_)
+        column.clear();
+    checked_.clear();
     texts_->clear();
     for (int c = 0; c < MaxColumns; ++c) {
         lastText_[c].clear();
@@ -291,11 +304,10 @@ int ListView::columnCount(const QModelIndex& parent) const {
 QVariant ListView::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const Row& row = rows_[static_cast<std::size_t>(index.row())];
     if (role == Qt::DisplayRole)
-        return textOf(row.cells[index.column()]);
+        return textOf(cell(index.row(), index.column()));
     if (role == Qt::CheckStateRole && checkBoxes_ && index.column() == 0)
-        return row.checked ? Qt::Checked : Qt::Unchecked;
+        return checked_[static_cast<std::size_t>(index.row())] ? Qt::Checked : Qt::Unchecked;
     return {};
 }
 

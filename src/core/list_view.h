@@ -40,13 +40,16 @@ class ListView : public QAbstractItemModel {
     QString headerText(int column) const; // 1-based
 
     // Rows; positions are 1-based.
-    int rowCount() const { return static_cast<int>(rows_.size()); }
+    int rowCount() const { return static_cast<int>(cells_[0].size()); }
     // Appends a row with the given main text; returns its position.
     int appendRow(const QString& mainText);
     // Appends many one-text rows at once (keeps their order).
     void appendRows(const std::vector<QString>& mainTexts);
     void appendRows(const std::vector<QStringView>& mainTexts);
     QString mainText(int row) const;
+    // The main text in place, valid until the rows next change: lets a long
+    // list be read without a copy of every text.
+    QStringView mainTextView(int row) const;
     QString subText(int row, int n) const; // n from 1 to columnCount() - 1
     void setSubText(int row, int n, const QString& text);
     bool checked(int row) const;
@@ -88,18 +91,19 @@ class ListView : public QAbstractItemModel {
 
   private:
     class TextStore;
-    // Where a text sits in the store (see TextStore); empty texts take no room.
+    // Where a text sits in the store (see TextStore); empty texts take no room
+    // (no chunk).
     struct TextRef {
-        std::uint32_t chunk = 0;
+        std::uint32_t chunk = 0xFFFFFFFFu;
         std::uint32_t offset = 0;
     };
-    struct Row {
-        TextRef cells[MaxColumns];
-        bool checked = false;
-    };
 
-    // A row with the main text stored and every sub-text empty.
-    Row newRow(QStringView mainText);
+    // Appends a row with the main text stored and every sub-text empty.
+    void pushRow(QStringView mainText);
+    TextRef& cell(int row, int column) { return cells_[column][static_cast<std::size_t>(row)]; }
+    const TextRef& cell(int row, int column) const {
+        return cells_[column][static_cast<std::size_t>(row)];
+    }
     void requireRow(int row) const;
     void requireSubItem(int n) const;
     QString textOf(TextRef ref) const;
@@ -112,7 +116,11 @@ class ListView : public QAbstractItemModel {
     std::vector<QString> headers_;
     std::vector<int> widths_;
     std::unique_ptr<TextStore> texts_;
-    std::deque<Row> rows_;
+    // Column by column (0-based rows): the number list keeps one reference a
+    // row, not one for every column a list view could have. Columns that
+    // were not added hold nothing.
+    std::deque<TextRef> cells_[MaxColumns];
+    std::deque<bool> checked_;
     // The last sub-text stored per column: a repeat (the conversion kind on
     // every row of a run) shares it instead of taking new room.
     QString lastText_[MaxColumns];

@@ -5,8 +5,10 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 using namespace radixmill;
@@ -96,4 +98,36 @@ TEST_F(WindowTest, ASettingsFileThatCannotBeWrittenIsReported) {
     EXPECT_THROW(openWindow(), SettingsWriteError);
     window.reset();
     QDir(settingsFile()).removeRecursively();
+}
+
+// A value the file holds already is not written again (the file keeps its
+// time, lines that are not settings stay); held in another form, it is.
+TEST_F(WindowTest, AValueIsWrittenUnlessTheFileHoldsItAlready) {
+    const QDateTime old = QDateTime::currentDateTime().addDays(-1);
+    struct Case {
+        QByteArray file;
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"[Radixmill]\nZip%20Codes=\"12;FF;\"\n", false},
+        {"[Radixmill]\nZip%20Codes=12;FF;\n", true}, // unquoted, ";" starts a note: "12"
+        {"[Radixmill]\nZip%20Codes=\"12;FE;\"\n", true},
+        {"[Radixmill]\nZip%20Codes=12;FF;, x\n", true}, // a bare list
+        {"stray line\n[Radixmill]\nZip%20Codes=\"12;FF;\"\n", false},
+    };
+    for (const Case& c : cases) {
+        writeFile(settingsFile(), c.file);
+        QFile file(settingsFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+        file.close();
+        WriteSetting(settings, ZipCodesKey, "12;FF;");
+        EXPECT_EQ(QFileInfo(settingsFile()).lastModified() != old, c.rewritten) << c.file.data();
+        EXPECT_EQ(ReadSetting(settings, ZipCodesKey, {}), "12;FF;") << c.file.data();
+        EXPECT_EQ(QSettings(QSettings::UserScope, QStringLiteral("Quillmere"))
+                      .value("Radixmill/Zip Codes")
+                      .typeId(),
+                  QMetaType::QString)
+            << c.file.data();
+    }
 }
