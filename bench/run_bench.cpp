@@ -3,10 +3,10 @@
 // that does nothing. Reports the time and the process's peak memory.
 #include "bench_support.h"
 #include "cli/headless_form.h"
+#include "random_numbers.h"
 #include "run/conversion_run.h"
 
 #include <benchmark/benchmark.h>
-#include <random>
 
 using namespace radixmill;
 
@@ -14,23 +14,11 @@ namespace {
 
 void conversionRun(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    std::mt19937_64 rng(7);
     for (auto _ : state) {
         state.PauseTiming();
         HeadlessForm headless; // the window's parts, without a window
         headless.combo1.text = QStringLiteral("Decimal To Hexadecimal");
-        {
-            std::vector<QString> texts;
-            texts.reserve(static_cast<std::size_t>(count));
-            for (int i = 0; i < count; ++i) {
-                QString s;
-                const int digits = 1 + static_cast<int>(rng() % 20);
-                for (int d = 0; d < digits; ++d)
-                    s += QChar('0' + static_cast<int>(rng() % 10));
-                texts.push_back(s);
-            }
-            headless.listView1.appendRows(texts);
-        }
+        headless.listView1.appendRows(randomNumbers(count));
         state.ResumeTiming();
         PushButton17_Click(headless.form);
         benchmark::DoNotOptimize(headless.listView2.rowCount());

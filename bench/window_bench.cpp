@@ -17,6 +17,7 @@
 #include "app/main_window.h"
 #include "app/number_list_setting.h"
 #include "bench_support.h"
+#include "random_numbers.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -29,7 +30,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
-#include <random>
 #include <time.h>
 
 using namespace radixmill;
@@ -68,20 +68,6 @@ class NoClipboard : public Clipboard {
     void clear() override {}
     void setText(const QString&) override {}
 };
-
-std::vector<QString> randomNumbers(int count) {
-    std::mt19937_64 rng(7);
-    std::vector<QString> texts;
-    texts.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        QString s;
-        const int digits = 1 + static_cast<int>(rng() % 20);
-        for (int d = 0; d < digits; ++d)
-            s += QChar('0' + static_cast<int>(rng() % 10));
-        texts.push_back(s);
-    }
-    return texts;
-}
 
 // One window with its services, as the program builds it.
 struct Window {

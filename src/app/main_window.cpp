@@ -124,6 +124,20 @@ void MainWindow::layOut() {
     QPushButton* copy =
         addButton("PushButton5", "Copy Results To Clipboard", {120, 8445, 3840, 405});
 
+    addSelectorFrame();
+
+    QPushButton* sample =
+        addButton("PushButton7", "Load Sample/Example Numbers", {4080, 2550, 3840, 405});
+
+    // Tab order as designed; the bar and the frame take no focus themselves.
+    const QList<QWidget*> order = {
+        listView1View_, listView2View_, addNumber,     loadFile, clearList, start,   saveText,
+        saveExcel,      clearResults,   progressBar1_, copy,     frame1_,   combo1_, sample};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+}
+
+void MainWindow::addSelectorFrame() {
     frame1_ = new QGroupBox(QStringLiteral("Option"), this);
     frame1_->setObjectName(QStringLiteral("Frame1"));
     frame1_->setGeometry(twips_.rect(120, 3015, 7800, 800));
@@ -137,16 +151,6 @@ void MainWindow::layOut() {
     combo1_->setGeometry(twips_.rect(240, 300, 7335, 345));
     combo1_->setEditable(false);
     selector_.bind(combo1_);
-
-    QPushButton* sample =
-        addButton("PushButton7", "Load Sample/Example Numbers", {4080, 2550, 3840, 405});
-
-    // Tab order as designed; the bar and the frame take no focus themselves.
-    const QList<QWidget*> order = {
-        listView1View_, listView2View_, addNumber,     loadFile, clearList, start,   saveText,
-        saveExcel,      clearResults,   progressBar1_, copy,     frame1_,   combo1_, sample};
-    for (qsizetype i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order[i], order[i + 1]);
 }
 
 QPushButton* MainWindow::addButton(const char* name, const QString& text, QRect r) {

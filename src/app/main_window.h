@@ -65,6 +65,8 @@ class MainWindow : public QWidget {
   private:
     void layOut();
     QPushButton* addButton(const char* name, const QString& text, QRect twipsRect);
+    // The "Option" frame and the conversion-kind selector inside it.
+    void addSelectorFrame();
     void setUpList(QTreeView& view, ListView& model, const char* name);
     void wireHandlers();
     void showPointer(PointerShape shape);
