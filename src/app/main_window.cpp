@@ -102,16 +102,14 @@ void MainWindow::layOut() {
     listView2View_->setGeometry(twips_.rect(120, 4470, 7800, 3375));
     setUpList(*listView2View_, listView2_, "ListView2");
 
-    QPushButton* addNumber = addButton("PushButton6", "Add Number", {120, 2040, 3840, 400});
-    QPushButton* loadFile =
-        addButton("PushButton3", "Load Numbers From File", {4080, 2040, 3840, 405});
-    QPushButton* clearList = addButton("PushButton1", "Clear List", {120, 2550, 3840, 405});
-    QPushButton* start = addButton("PushButton17", "Start Converting", {120, 3945, 7800, 405});
-    QPushButton* saveText =
-        addButton("PushButton4", "Save Results As Text File", {120, 7935, 3840, 405});
-    QPushButton* saveExcel =
+    pushButton6_ = addButton("PushButton6", "Add Number", {120, 2040, 3840, 400});
+    pushButton3_ = addButton("PushButton3", "Load Numbers From File", {4080, 2040, 3840, 405});
+    pushButton1_ = addButton("PushButton1", "Clear List", {120, 2550, 3840, 405});
+    pushButton17_ = addButton("PushButton17", "Start Converting", {120, 3945, 7800, 405});
+    pushButton4_ = addButton("PushButton4", "Save Results As Text File", {120, 7935, 3840, 405});
+    pushButton13_ =
         addButton("PushButton13", "Save Results As Excel File", {4080, 7935, 3840, 405});
-    QPushButton* clearResults = addButton("PushButton2", "Clear Results", {4080, 8445, 3840, 405});
+    pushButton2_ = addButton("PushButton2", "Clear Results", {4080, 8445, 3840, 405});
 
     progressBar1_ = new QProgressBar(this);
     progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
@@ -121,18 +119,17 @@ void MainWindow::layOut() {
     progressBar1_->setTextVisible(false);
     progress_.bind(progressBar1_);
 
-    QPushButton* copy =
-        addButton("PushButton5", "Copy Results To Clipboard", {120, 8445, 3840, 405});
+    pushButton5_ = addButton("PushButton5", "Copy Results To Clipboard", {120, 8445, 3840, 405});
 
     addSelectorFrame();
 
-    QPushButton* sample =
-        addButton("PushButton7", "Load Sample/Example Numbers", {4080, 2550, 3840, 405});
+    pushButton7_ = addButton("PushButton7", "Load Sample/Example Numbers", {4080, 2550, 3840, 405});
 
     // Tab order as designed; the bar and the frame take no focus themselves.
-    const QList<QWidget*> order = {
-        listView1View_, listView2View_, addNumber,     loadFile, clearList, start,   saveText,
-        saveExcel,      clearResults,   progressBar1_, copy,     frame1_,   combo1_, sample};
+    const QList<QWidget*> order = {listView1View_, listView2View_, pushButton6_, pushButton3_,
+                                   pushButton1_,   pushButton17_,  pushButton4_, pushButton13_,
+                                   pushButton2_,   progressBar1_,  pushButton5_, frame1_,
+                                   combo1_,        pushButton7_};
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
 }
@@ -205,22 +202,21 @@ void MainWindow::setUpList(QTreeView& view, ListView& model, const char* name) {
 }
 
 void MainWindow::wireHandlers() {
-    auto button = [this](const char* name) {
-        return findChild<QPushButton*>(QString::fromLatin1(name));
+    auto onClick = [this](QPushButton* button, void (*handler)(Form&)) {
+        connect(button, &QPushButton::clicked, this,
+                [this, handler, where = button->objectName().toLatin1()] {
+                    RunAtBoundary(where.constData(), [&] { handler(form_); });
+                });
     };
-    auto onClick = [this, &button](const char* name, void (*handler)(Form&)) {
-        connect(button(name), &QPushButton::clicked, this,
-                [this, name, handler] { RunAtBoundary(name, [&] { handler(form_); }); });
-    };
-    onClick("PushButton6", PushButton6_Click);
-    onClick("PushButton3", PushButton3_Click);
-    onClick("PushButton1", PushButton1_Click);
-    onClick("PushButton7", PushButton7_Click);
-    onClick("PushButton17", PushButton17_Click);
-    onClick("PushButton4", PushButton4_Click);
-    onClick("PushButton5", PushButton5_Click);
-    onClick("PushButton2", PushButton2_Click);
-    connect(button("PushButton13"), &QPushButton::clicked, this, [this] {
+    onClick(pushButton6_, PushButton6_Click);
+    onClick(pushButton3_, PushButton3_Click);
+    onClick(pushButton1_, PushButton1_Click);
+    onClick(pushButton7_, PushButton7_Click);
+    onClick(pushButton17_, PushButton17_Click);
+    onClick(pushButton4_, PushButton4_Click);
+    onClick(pushButton5_, PushButton5_Click);
+    onClick(pushButton2_, PushButton2_Click);
+    connect(pushButton13_, &QPushButton::clicked, this, [this] {
         RunAtBoundary("PushButton13",
                       [this] { PushButton13_Click(form_, services_.spreadsheets); });
     });
@@ -316,9 +312,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::MouseMove) {
         if (auto* button = qobject_cast<QPushButton*>(watched)) {
-            ApplyHoverRule(pointer_, button->objectName() == QLatin1String("PushButton13")
-                                         ? HoverArea::SaveAsExcelButton
-                                         : HoverArea::PushButton);
+            ApplyHoverRule(pointer_, button == pushButton13_ ? HoverArea::SaveAsExcelButton
+                                                             : HoverArea::PushButton);
         } else if (watched != frame1_ ||
                    !frame1_->childAt(static_cast<QMouseEvent*>(event)->position().toPoint())) {
             // The frame counts only where the selector inside it is not.

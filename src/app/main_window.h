@@ -84,8 +84,17 @@ class MainWindow : public QWidget {
     QGroupBox* frame1_ = nullptr;
     QComboBox* combo1_ = nullptr;
     QProgressBar* progressBar1_ = nullptr;
-    ComboKindSelector selector_; // bound to Combo1 when it is laid out
-    BarProgress progress_;       // bound to ProgressBar1 likewise
+    QPushButton* pushButton6_ = nullptr;  // "Add Number"
+    QPushButton* pushButton3_ = nullptr;  // "Load Numbers From File"
+    QPushButton* pushButton1_ = nullptr;  // "Clear List"
+    QPushButton* pushButton17_ = nullptr; // "Start Converting"
+    QPushButton* pushButton4_ = nullptr;  // "Save Results As Text File"
+    QPushButton* pushButton13_ = nullptr; // "Save Results As Excel File"
+    QPushButton* pushButton2_ = nullptr;  // "Clear Results"
+    QPushButton* pushButton5_ = nullptr;  // "Copy Results To Clipboard"
+    QPushButton* pushButton7_ = nullptr;  // "Load Sample/Example Numbers"
+    ComboKindSelector selector_;          // bound to Combo1 when it is laid out
+    BarProgress progress_;                // bound to ProgressBar1 likewise
     Form form_;
     std::optional<QCursor> handCursor_;
     std::unique_ptr<SplashWindow> splash_;
