@@ -300,8 +300,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (event->type() == QEvent::KeyPress) {
-        // Delete (with any modifiers) removes the current entry of either list.
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (clickOnEnter(watched, *key))
+            return true;
+        // Delete (with any modifiers) removes the current entry of either list.
         const int code = ProgramKeyCode(*key);
         if (watched == listView1View_)
             ListView1_KeyDown(form_, code, static_cast<int>(key->modifiers()));
@@ -323,10 +325,24 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+bool MainWindow::clickOnEnter(QObject* watched, const QKeyEvent& key) {
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (!button || (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) ||
+        key.isAutoRepeat())
+        return false;
+    button->click();
+    return true;
+}
+
 void MainWindow::tickSelectedResults() {
     std::vector<RowSpan> selected;
     for (const QItemSelectionRange& range : listView2View_->selectionModel()->selection())
         selected.push_back({range.top() + 1, range.bottom() + 1});
+    // Tabbing into the table makes its first row current without selecting
+    // it: Space ticks that row, so no click is needed first.
+    const QModelIndex current = listView2View_->currentIndex();
+    if (selected.empty() && current.isValid())
+        selected.push_back({current.row() + 1, current.row() + 1});
     TickSelectedRows(listView2_, selected);
 }
 

@@ -21,6 +21,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QProgressBar;
 class QPushButton;
 class QTreeView;
@@ -69,6 +70,8 @@ class MainWindow : public QWidget {
     void addSelectorFrame();
     void setUpList(QTreeView& view, ListView& model, const char* name);
     void wireHandlers();
+    // Return or Enter on a focused push button clicks it, as in a dialog.
+    bool clickOnEnter(QObject* watched, const QKeyEvent& key);
     void showPointer(PointerShape shape);
     void saveNumberList();
     void tickSelectedResults();
