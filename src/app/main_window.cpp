@@ -20,6 +20,7 @@
 #include "run/conversion_kinds.h"
 #include "run/conversion_run.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -60,6 +61,14 @@ Twips screenTwips(const QWidget& widget) {
 constexpr std::chrono::milliseconds ListViewUpdateInterval{100};
 constexpr std::chrono::nanoseconds ListViewUpdatePerRow{100};
 
+// A plain top-level widget reads as a bare "filler" to a screen reader; the
+// main window is announced as the application's window instead.
+QAccessibleInterface* accessibleMainWindow(const QString& className, QObject* object) {
+    if (className != QLatin1String(MainWindow::staticMetaObject.className()))
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
 // A handler that let events run while the window closed ends there.
 } // namespace
 
@@ -73,6 +82,7 @@ MainWindow::MainWindow(MainWindowServices services)
                                         services_.dialogs,  services_.dialogs, services_.dialogs,
                                         services_.clipboard} {
     setObjectName(QStringLiteral("Form1"));
+    QAccessible::installFactory(accessibleMainWindow);
     layOut();
     wireHandlers();
     // The hover rules reach the cursor from every pointer movement.
@@ -132,6 +142,19 @@ void MainWindow::layOut() {
                                    combo1_,        pushButton7_};
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
+    describeForAssistiveTools();
+}
+
+void MainWindow::describeForAssistiveTools() {
+    listView1View_->setAccessibleName(QStringLiteral("Numbers to convert"));
+    listView1View_->setAccessibleDescription(
+        ListToolTip + QStringLiteral(" Delete removes the current item too."));
+    listView2View_->setAccessibleName(QStringLiteral("Results"));
+    listView2View_->setAccessibleDescription(
+        ListToolTip + QStringLiteral(" Delete removes the current item too. Space ticks the "
+                                     "selected rows; ticked rows are saved and copied."));
+    progressBar1_->setAccessibleName(QStringLiteral("Conversion progress"));
+    combo1_->setAccessibleName(QStringLiteral("Conversion kind"));
 }
 
 void MainWindow::addSelectorFrame() {

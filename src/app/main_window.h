@@ -69,6 +69,9 @@ class MainWindow : public QWidget {
     // The "Option" frame and the conversion-kind selector inside it.
     void addSelectorFrame();
     void setUpList(QTreeView& view, ListView& model, const char* name);
+    // Names and descriptions a screen reader gives where a control's own
+    // text does not say what it holds.
+    void describeForAssistiveTools();
     void wireHandlers();
     // Return or Enter on a focused push button clicks it, as in a dialog.
     bool clickOnEnter(QObject* watched, const QKeyEvent& key);
