@@ -22,6 +22,9 @@ packages=(
   # A private X display for the tests that need the real clipboard, and a
   # window manager for the test of centring by the window's frame.
   xvfb qt6-qpa-plugins openbox
+  # The accessibility test reads the window as a screen reader would: the
+  # AT-SPI bus and registry on a private D-Bus session, read with pyatspi.
+  at-spi2-core dbus-daemon dbus-bin python3-pyatspi
 )
 
 missing=()

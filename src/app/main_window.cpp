@@ -20,6 +20,7 @@
 #include "run/conversion_kinds.h"
 #include "run/conversion_run.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -60,6 +61,14 @@ Twips screenTwips(const QWidget& widget) {
 constexpr std::chrono::milliseconds ListViewUpdateInterval{100};
 constexpr std::chrono::nanoseconds ListViewUpdatePerRow{100};
 
+// A plain top-level widget reads as a bare "filler" to a screen reader; the
+// main window is announced as the application's window instead.
+QAccessibleInterface* accessibleMainWindow(const QString& className, QObject* object) {
+    if (className != QLatin1String(MainWindow::staticMetaObject.className()))
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
 // A handler that let events run while the window closed ends there.
 } // namespace
 
@@ -73,6 +82,7 @@ MainWindow::MainWindow(MainWindowServices services)
                                         services_.dialogs,  services_.dialogs, services_.dialogs,
                                         services_.clipboard} {
     setObjectName(QStringLiteral("Form1"));
+    QAccessible::installFactory(accessibleMainWindow);
     layOut();
     wireHandlers();
     // The hover rules reach the cursor from every pointer movement.
@@ -102,16 +112,14 @@ void MainWindow::layOut() {
     listView2View_->setGeometry(twips_.rect(120, 4470, 7800, 3375));
     setUpList(*listView2View_, listView2_, "ListView2");
 
-    QPushButton* addNumber = addButton("PushButton6", "Add Number", {120, 2040, 3840, 400});
-    QPushButton* loadFile =
-        addButton("PushButton3", "Load Numbers From File", {4080, 2040, 3840, 405});
-    QPushButton* clearList = addButton("PushButton1", "Clear List", {120, 2550, 3840, 405});
-    QPushButton* start = addButton("PushButton17", "Start Converting", {120, 3945, 7800, 405});
-    QPushButton* saveText =
-        addButton("PushButton4", "Save Results As Text File", {120, 7935, 3840, 405});
-    QPushButton* saveExcel =
+    pushButton6_ = addButton("PushButton6", "Add Number", {120, 2040, 3840, 400});
+    pushButton3_ = addButton("PushButton3", "Load Numbers From File", {4080, 2040, 3840, 405});
+    pushButton1_ = addButton("PushButton1", "Clear List", {120, 2550, 3840, 405});
+    pushButton17_ = addButton("PushButton17", "Start Converting", {120, 3945, 7800, 405});
+    pushButton4_ = addButton("PushButton4", "Save Results As Text File", {120, 7935, 3840, 405});
+    pushButton13_ =
         addButton("PushButton13", "Save Results As Excel File", {4080, 7935, 3840, 405});
-    QPushButton* clearResults = addButton("PushButton2", "Clear Results", {4080, 8445, 3840, 405});
+    pushButton2_ = addButton("PushButton2", "Clear Results", {4080, 8445, 3840, 405});
 
     progressBar1_ = new QProgressBar(this);
     progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
@@ -121,20 +129,32 @@ void MainWindow::layOut() {
     progressBar1_->setTextVisible(false);
     progress_.bind(progressBar1_);
 
-    QPushButton* copy =
-        addButton("PushButton5", "Copy Results To Clipboard", {120, 8445, 3840, 405});
+    pushButton5_ = addButton("PushButton5", "Copy Results To Clipboard", {120, 8445, 3840, 405});
 
     addSelectorFrame();
 
-    QPushButton* sample =
-        addButton("PushButton7", "Load Sample/Example Numbers", {4080, 2550, 3840, 405});
+    pushButton7_ = addButton("PushButton7", "Load Sample/Example Numbers", {4080, 2550, 3840, 405});
 
     // Tab order as designed; the bar and the frame take no focus themselves.
-    const QList<QWidget*> order = {
-        listView1View_, listView2View_, addNumber,     loadFile, clearList, start,   saveText,
-        saveExcel,      clearResults,   progressBar1_, copy,     frame1_,   combo1_, sample};
+    const QList<QWidget*> order = {listView1View_, listView2View_, pushButton6_, pushButton3_,
+                                   pushButton1_,   pushButton17_,  pushButton4_, pushButton13_,
+                                   pushButton2_,   progressBar1_,  pushButton5_, frame1_,
+                                   combo1_,        pushButton7_};
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
+    describeForAssistiveTools();
+}
+
+void MainWindow::describeForAssistiveTools() {
+    listView1View_->setAccessibleName(QStringLiteral("Numbers to convert"));
+    listView1View_->setAccessibleDescription(
+        ListToolTip + QStringLiteral(" Delete removes the current item too."));
+    listView2View_->setAccessibleName(QStringLiteral("Results"));
+    listView2View_->setAccessibleDescription(
+        ListToolTip + QStringLiteral(" Delete removes the current item too. Space ticks the "
+                                     "selected rows; ticked rows are saved and copied."));
+    progressBar1_->setAccessibleName(QStringLiteral("Conversion progress"));
+    combo1_->setAccessibleName(QStringLiteral("Conversion kind"));
 }
 
 void MainWindow::addSelectorFrame() {
@@ -205,22 +225,21 @@ void MainWindow::setUpList(QTreeView& view, ListView& model, const char* name) {
 }
 
 void MainWindow::wireHandlers() {
-    auto button = [this](const char* name) {
-        return findChild<QPushButton*>(QString::fromLatin1(name));
+    auto onClick = [this](QPushButton* button, void (*handler)(Form&)) {
+        connect(button, &QPushButton::clicked, this,
+                [this, handler, where = button->objectName().toLatin1()] {
+                    RunAtBoundary(where.constData(), [&] { handler(form_); });
+                });
     };
-    auto onClick = [this, &button](const char* name, void (*handler)(Form&)) {
-        connect(button(name), &QPushButton::clicked, this,
-                [this, name, handler] { RunAtBoundary(name, [&] { handler(form_); }); });
-    };
-    onClick("PushButton6", PushButton6_Click);
-    onClick("PushButton3", PushButton3_Click);
-    onClick("PushButton1", PushButton1_Click);
-    onClick("PushButton7", PushButton7_Click);
-    onClick("PushButton17", PushButton17_Click);
-    onClick("PushButton4", PushButton4_Click);
-    onClick("PushButton5", PushButton5_Click);
-    onClick("PushButton2", PushButton2_Click);
-    connect(button("PushButton13"), &QPushButton::clicked, this, [this] {
+    onClick(pushButton6_, PushButton6_Click);
+    onClick(pushButton3_, PushButton3_Click);
+    onClick(pushButton1_, PushButton1_Click);
+    onClick(pushButton7_, PushButton7_Click);
+    onClick(pushButton17_, PushButton17_Click);
+    onClick(pushButton4_, PushButton4_Click);
+    onClick(pushButton5_, PushButton5_Click);
+    onClick(pushButton2_, PushButton2_Click);
+    connect(pushButton13_, &QPushButton::clicked, this, [this] {
         RunAtBoundary("PushButton13",
                       [this] { PushButton13_Click(form_, services_.spreadsheets); });
     });
@@ -304,8 +323,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (event->type() == QEvent::KeyPress) {
-        // Delete (with any modifiers) removes the current entry of either list.
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (clickOnEnter(watched, *key))
+            return true;
+        // Delete (with any modifiers) removes the current entry of either list.
         const int code = ProgramKeyCode(*key);
         if (watched == listView1View_)
             ListView1_KeyDown(form_, code, static_cast<int>(key->modifiers()));
@@ -316,9 +337,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::MouseMove) {
         if (auto* button = qobject_cast<QPushButton*>(watched)) {
-            ApplyHoverRule(pointer_, button->objectName() == QLatin1String("PushButton13")
-                                         ? HoverArea::SaveAsExcelButton
-                                         : HoverArea::PushButton);
+            ApplyHoverRule(pointer_, button == pushButton13_ ? HoverArea::SaveAsExcelButton
+                                                             : HoverArea::PushButton);
         } else if (watched != frame1_ ||
                    !frame1_->childAt(static_cast<QMouseEvent*>(event)->position().toPoint())) {
             // The frame counts only where the selector inside it is not.
@@ -328,10 +348,24 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+bool MainWindow::clickOnEnter(QObject* watched, const QKeyEvent& key) {
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (!button || (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) ||
+        key.isAutoRepeat())
+        return false;
+    button->click();
+    return true;
+}
+
 void MainWindow::tickSelectedResults() {
     std::vector<RowSpan> selected;
     for (const QItemSelectionRange& range : listView2View_->selectionModel()->selection())
         selected.push_back({range.top() + 1, range.bottom() + 1});
+    // Tabbing into the table makes its first row current without selecting
+    // it: Space ticks that row, so no click is needed first.
+    const QModelIndex current = listView2View_->currentIndex();
+    if (selected.empty() && current.isValid())
+        selected.push_back({current.row() + 1, current.row() + 1});
     TickSelectedRows(listView2_, selected);
 }
 

@@ -21,6 +21,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QProgressBar;
 class QPushButton;
 class QTreeView;
@@ -68,7 +69,12 @@ class MainWindow : public QWidget {
     // The "Option" frame and the conversion-kind selector inside it.
     void addSelectorFrame();
     void setUpList(QTreeView& view, ListView& model, const char* name);
+    // Names and descriptions a screen reader gives where a control's own
+    // text does not say what it holds.
+    void describeForAssistiveTools();
     void wireHandlers();
+    // Return or Enter on a focused push button clicks it, as in a dialog.
+    bool clickOnEnter(QObject* watched, const QKeyEvent& key);
     void showPointer(PointerShape shape);
     void saveNumberList();
     void tickSelectedResults();
@@ -84,8 +90,17 @@ class MainWindow : public QWidget {
     QGroupBox* frame1_ = nullptr;
     QComboBox* combo1_ = nullptr;
     QProgressBar* progressBar1_ = nullptr;
-    ComboKindSelector selector_; // bound to Combo1 when it is laid out
-    BarProgress progress_;       // bound to ProgressBar1 likewise
+    QPushButton* pushButton6_ = nullptr;  // "Add Number"
+    QPushButton* pushButton3_ = nullptr;  // "Load Numbers From File"
+    QPushButton* pushButton1_ = nullptr;  // "Clear List"
+    QPushButton* pushButton17_ = nullptr; // "Start Converting"
+    QPushButton* pushButton4_ = nullptr;  // "Save Results As Text File"
+    QPushButton* pushButton13_ = nullptr; // "Save Results As Excel File"
+    QPushButton* pushButton2_ = nullptr;  // "Clear Results"
+    QPushButton* pushButton5_ = nullptr;  // "Copy Results To Clipboard"
+    QPushButton* pushButton7_ = nullptr;  // "Load Sample/Example Numbers"
+    ComboKindSelector selector_;          // bound to Combo1 when it is laid out
+    BarProgress progress_;                // bound to ProgressBar1 likewise
     Form form_;
     std::optional<QCursor> handCursor_;
     std::unique_ptr<SplashWindow> splash_;
