@@ -154,8 +154,9 @@ TEST_F(CommandLineTest, AMissingFileIsReportedAndTheOthersStillRead) {
     const Outcome r = run({"convert", "--form", "clipboard", a, dir.filePath("gone.txt"), "", b});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "10\tDecimal To Hexadecimal\tA\r\n11\tDecimal To Hexadecimal\tB\r\n");
-    EXPECT_TRUE(r.err.contains("gone.txt: File not found\n")) << r.err.toStdString();
-    EXPECT_TRUE(r.err.endsWith("\nradixmill: '': File not found\n")) << "the empty name shown";
+    EXPECT_TRUE(r.err.contains("gone.txt: No such file or directory\n")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.endsWith("\nradixmill: '': No such file or directory\n"))
+        << "the empty name shown";
 }
 
 TEST_F(CommandLineTest, StreamsThatCannotBeUsedAreErrors) {
@@ -301,7 +302,7 @@ TEST_F(CommandLineTest, ListsKindsAndHelps) {
     EXPECT_TRUE(help.out.contains("radixmill convert"));
     const Outcome convertHelp = run({"convert", "--help"});
     EXPECT_EQ(convertHelp.status, 0);
-    for (const char* part : {"--form <FORM>", "--output <PATH>", "--quiet", "Exit status"})
+    for (const char* part : {"--form=FORM", "--output=PATH", "--quiet", "Exit status"})
         EXPECT_TRUE(convertHelp.out.contains(part)) << part;
     const Outcome version = run({"--version"});
     EXPECT_TRUE(version.out.startsWith("radixmill "));
@@ -408,7 +409,7 @@ TEST_F(CommandLineTest, AFileInAFolderWithoutWriteRightIsWrittenInPlace) {
          false,
          1,
          former,
-         QFile::encodeName(dir.filePath("gone")) + ": File not found\n"},
+         QFile::encodeName(dir.filePath("gone")) + ": No such file or directory\n"},
     };
     bool unreachable = false;
     for (const auto& c : cases) {
