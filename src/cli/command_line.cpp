@@ -47,10 +47,16 @@ or the output could not be read or written, 2 for a usage error. When the
 reader of standard output goes away, convert stops at once and ends as if
 killed by SIGPIPE.
 
+The padded forms keep every row in a nameless temporary file in $TMPDIR
+while they read, and read no input twice. Only the results form can be
+split into chunks (its rows do not depend on each other).
+
 Examples:
   radixmill convert numbers.txt
   seq 100 | radixmill convert --kind "Decimal To Binary" --form results
   radixmill convert --from 3 --to 7 --form clipboard a.txt b.txt -o out.txt
+  parallel --pipepart -a big.txt --block -1 -k \
+      radixmill convert --form results --label part-{#} > big.hex
 )text";
 
 const char* const ConvertUsage = R"text(Usage: radixmill convert [OPTION]... [FILE]...
