@@ -354,8 +354,12 @@ TEST_F(CommandLineTest, WritesTheOutputFileSafely) {
     const struct {
         const char* form;
         rlim_t limit;
-    } cases[] = {{"file", 4 << 20}, {"results", 16 << 10}};
-    for (const auto& [form, limit] : cases) {
+        const char* error;
+    } cases[] = {{"file", 4 << 20, "kept.txt: File too large"},
+                 {"results", 16 << 10, "kept.txt: File too large"},
+                 // The rows of the first pass do not fit: nothing is written.
+                 {"clipboard", 1 << 20, "cannot keep the rows of the first pass: File too large"}};
+    for (const auto& [form, limit, error] : cases) {
         const Outcome failed =
             run({"convert", "--form", form, "--output", kept, input}, {}, [limit] {
                 rlimit small{limit, limit};
@@ -363,7 +367,7 @@ TEST_F(CommandLineTest, WritesTheOutputFileSafely) {
                 setrlimit(RLIMIT_FSIZE, &small);
             });
         EXPECT_EQ(failed.status, 1);
-        EXPECT_TRUE(failed.err.contains("kept.txt: File too large")) << failed.err.toStdString();
+        EXPECT_TRUE(failed.err.contains(error)) << failed.err.toStdString();
         EXPECT_EQ(contentOf(kept), "former content");
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4) << "no temporary file left";
     }
