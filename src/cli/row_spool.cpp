@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/row_spool.h"
 
+#include <cstring>
+
 namespace radixmill {
 
 namespace {
@@ -18,13 +20,6 @@ std::size_t charactersOf(std::string_view encoded) {
         count += byte >= 0xF0 ? 1 : 0;
     }
     return count;
-}
-
-bool isAscii(std::string_view bytes) {
-    unsigned char any = 0;
-    for (const char c : bytes)
-        any |= static_cast<unsigned char>(c);
-    return any < 0x80;
 }
 
 } // namespace
@@ -52,39 +47,48 @@ std::unique_ptr<RowSpool::Reader> RowSpool::replay() {
 }
 
 RowSpool::Reader::Reader(std::unique_ptr<BlockSource> in)
-    : in_(std::move(in)), block_(BlockSize), reader_(MaxNumberBytes) {}
+    : in_(std::move(in)), buffer_(2 * BlockSize) {}
 
-bool RowSpool::Reader::nextLine(LineReader::Line& line) {
-    while (!reader_.next(line)) {
-        if (ended_)
-            return false;
-        std::size_t got = 0;
-        try {
-            got = in_->read(block_.data(), block_.size());
-        } catch (const std::exception& error) {
-            throw SpoolError(std::string("cannot read back the rows of the first pass: ") +
-                             error.what());
-        }
-        ended_ = got == 0;
-        if (ended_)
-            reader_.finish();
-        else
-            reader_.feed(std::string_view(block_.data(), got));
+void RowSpool::Reader::readMore() {
+    if (ended_)
+        throw SpoolError("the rows of the first pass came back incomplete");
+    // The row begun stays whole: moved to the front, with room for a block.
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+    if (buffer_.size() - end_ < BlockSize)
+        buffer_.resize(end_ + BlockSize);
+    std::size_t got = 0;
+    try {
+        got = in_->read(buffer_.data() + end_, buffer_.size() - end_);
+    } catch (const std::exception& error) {
+        throw SpoolError(std::string("cannot read back the rows of the first pass: ") +
+                         error.what());
     }
-    return true;
+    ended_ = got == 0;
+    end_ += got;
 }
 
 bool RowSpool::Reader::next(Row& row) {
-    if (!nextLine(number_))
-        return false;
-    // The number's line stays valid only until the next line is read.
-    numberText_.assign(number_.text);
-    if (!nextLine(result_))
-        throw SpoolError("the rows of the first pass came back incomplete");
-    row.number = numberText_;
-    row.numberLength = isAscii(numberText_) ? numberText_.size() : charactersOf(numberText_);
-    row.result = result_.text;
-    return true;
+    for (;;) {
+        if (ended_ && begin_ == end_)
+            return false;
+        char* const start = buffer_.data() + begin_;
+        char* const end = buffer_.data() + end_;
+        auto* numberEnd = static_cast<char*>(std::memchr(start, '\n', end - start));
+        auto* resultEnd =
+            numberEnd ? static_cast<char*>(std::memchr(numberEnd + 1, '\n', end - numberEnd - 1))
+                      : nullptr;
+        if (!resultEnd) {
+            readMore();
+            continue;
+        }
+        row.number = std::string_view(start, numberEnd - start);
+        row.numberLength = charactersOf(row.number);
+        row.result = std::string_view(numberEnd + 1, resultEnd - numberEnd - 1);
+        begin_ = static_cast<std::size_t>(resultEnd + 1 - buffer_.data());
+        return true;
+    }
 }
 
 } // namespace radixmill

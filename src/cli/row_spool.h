@@ -9,7 +9,6 @@
 
 #include "cli/input_stream.h"
 #include "cli/line_conversion.h"
-#include "input/line_reader.h"
 
 #include <cstdint>
 #include <memory>
@@ -35,14 +34,13 @@ class RowSpool {
         bool next(Row& row);
 
       private:
-        bool nextLine(LineReader::Line& line);
+        // Reads on into the buffer, keeping what is from `begin_` on.
+        void readMore();
 
         std::unique_ptr<BlockSource> in_;
-        std::vector<char> block_;
-        LineReader reader_;
+        std::vector<char> buffer_;
+        std::size_t begin_ = 0, end_ = 0;
         bool ended_ = false;
-        LineReader::Line number_, result_;
-        std::string numberText_;
     };
 
     // Throws SpoolError when no temporary file can be made.
