@@ -1,9 +1,10 @@
 // `radixmill convert` as a shell runs it, file to file: 1,000,000 lines of
 // 20-digit decimals to hexadecimal in each form, a Python one-liner doing
-// the same in the same run, and a 10,000,000-line input for peak memory.
-// Each run's wall time and peak resident memory are the child's own
-// (wait4); at the end the program prints the times side by side with the
-// ratio to Python.
+// the same in the same run, and a 10,000,000-line input in each form for
+// peak memory. Each run's wall time and peak resident memory are the
+// child's own (wait4); at the end the program prints the times side by
+// side, the padded forms' ratio to the results form (goal: within 2x) and
+// the peaks (goal: under 50 MB).
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -87,6 +88,11 @@ std::map<std::string, double>& bestSeconds() {
     return best;
 }
 
+std::map<std::string, double>& peaks() {
+    static std::map<std::string, double> peak;
+    return peak;
+}
+
 void report(benchmark::State& state, const std::string& name, std::vector<std::string> args,
             const std::string& input) {
     const std::string output = QFile::encodeName(folder().filePath("out.txt")).toStdString();
@@ -103,6 +109,7 @@ void report(benchmark::State& state, const std::string& name, std::vector<std::s
     }
     state.counters["peak_MB"] = peak;
     bestSeconds()[name] = best;
+    peaks()[name] = peak;
 }
 
 void radixmill(benchmark::State& state, const char* form, int lines) {
@@ -132,12 +139,20 @@ BENCHMARK_CAPTURE(radixmill, file_1M, "file", 1'000'000)
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(radixmill, clipboard_1M, "clipboard", 1'000'000)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(python)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(radixmill, results_10M, "results", 10'000'000)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(radixmill, file_10M, "file", 10'000'000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(radixmill, clipboard_10M, "clipboard", 10'000'000)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -148,11 +163,18 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     // Best of each run, so a noisy moment on the machine weighs less.
     auto& best = bestSeconds();
-    if (best.count("results1000000") && best.count("file1000000") && best.count("python"))
+    if (best.count("results1000000") && best.count("file1000000") &&
+        best.count("clipboard1000000") && best.count("python"))
         std::printf("\n1M lines, best of runs: results %.3f s, file %.3f s (%.2fx results), "
-                    "python %.3f s; python / results = %.1fx\n",
+                    "clipboard %.3f s (%.2fx results; goal: within 2x), python %.3f s; "
+                    "python / results = %.1fx\n",
                     best["results1000000"], best["file1000000"],
-                    best["file1000000"] / best["results1000000"], best["python"],
+                    best["file1000000"] / best["results1000000"], best["clipboard1000000"],
+                    best["clipboard1000000"] / best["results1000000"], best["python"],
                     best["python"] / best["results1000000"]);
+    for (const char* form : {"results", "file", "clipboard"})
+        if (peaks().count(std::string(form) + "10000000"))
+            std::printf("10M lines, %s form: peak %.1f MB (goal: under 50 MB)\n", form,
+                        peaks()[std::string(form) + "10000000"]);
     return 0;
 }

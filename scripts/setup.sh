@@ -11,6 +11,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
   # bench_cli compares the command line with a Python one-liner.
   python3
+  # The command-line test of a run split by GNU parallel (the README's
+  # recipe for more than one core or machine).
+  parallel
   # scripts/fuzz.sh: clang with libFuzzer and the sanitizer runtimes.
   clang libclang-rt-14-dev
   # The spreadsheet export drives LibreOffice Calc through UNO. Both come in

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
         // A command: no window, no display needed.
         const StandardStreams streams = HoldStandardStreams(); // before any file opens
         QCoreApplication app(argc, argv);
-        return RunCommandLine(QCoreApplication::arguments().mid(1), streams);
+        // The arguments as the bytes they are: a file name need not be text.
+        return RunCommandLine(std::vector<QByteArray>(argv + 1, argv + argc), streams);
     }
     const auto app = StartWindowPlatform(argc, argv);
     if (!app)

@@ -14,6 +14,7 @@
 #include "input/number_list_editing.h"
 #include "output/clear_results.h"
 #include "output/copy_results.h"
+#include "output/results_text.h"
 #include "output/save_results.h"
 #include "output/spreadsheet_export.h"
 #include "output/tick_rows.h"
@@ -268,11 +269,10 @@ void MainWindow::load() {
                           services_.settings, services_.waiter, twips_,
                           twips_.fromPixels(screen.width()), twips_.fromPixels(screen.height())});
 
-    listView1_.addColumn(QStringLiteral("Number(s)"));
+    listView1_.addColumn(ResultsColumnTitles[0].toString());
     listView1_.setColumnWidth(1, 7000);
-    listView2_.addColumn(QStringLiteral("Number(s)"));
-    listView2_.addColumn(QStringLiteral("Conversion"));
-    listView2_.addColumn(QStringLiteral("Result"));
+    for (const QStringView title : ResultsColumnTitles)
+        listView2_.addColumn(title.toString());
     for (int c = 1; c <= 3; ++c)
         listView2_.setColumnWidth(c, 2300);
 

@@ -1,13 +1,15 @@
 #include "cli/command_line.h"
 
 #include "cli/convert_command.h"
+#include "cli/convert_options.h"
+#include "cli/option_scanner.h"
 #include "cli/output_stream.h"
 #include "run/conversion_kinds.h"
 
 #include <csignal>
 #include <cstdio>
-#include <optional>
-#include <QCommandLineParser>
+#include <span>
+#include <string_view>
 
 namespace radixmill {
 
@@ -45,130 +47,44 @@ or the output could not be read or written, 2 for a usage error. When the
 reader of standard output goes away, convert stops at once and ends as if
 killed by SIGPIPE.
 
+The padded forms keep every row in a nameless temporary file in $TMPDIR
+while they read, and read no input twice. Only the results form can be
+split into chunks (its rows do not depend on each other).
+
 Examples:
   radixmill convert numbers.txt
   seq 100 | radixmill convert --kind "Decimal To Binary" --form results
   radixmill convert --from 3 --to 7 --form clipboard a.txt b.txt -o out.txt
+  parallel --pipepart -a big.txt --block -1 -k \
+      radixmill convert --form results --label part-{#} > big.hex
 )text";
 
-void printError(const QString& text) {
-    std::fprintf(stderr, "radixmill: %s\n", text.toLocal8Bit().constData());
+const char* const ConvertUsage = R"text(Usage: radixmill convert [OPTION]... [FILE]...
+Reads every line of each FILE as one number, converts it as the window's
+"Start Converting" does, and writes one row per number.
+With no FILE, or when FILE is -, reads standard input.
+
+      --kind=TEXT    one of the twelve kinds (see 'radixmill kinds'); the
+                     default is "Decimal To Hexadecimal"
+      --from=BASE    any source base from 2 to 36, with --to, instead of a kind
+      --to=BASE      any target base from 2 to 36, with --from
+      --form=FORM    file (the default), clipboard or results; see Forms below
+  -o, --output=PATH  write to PATH instead of standard output ("-"); a regular
+                     file is replaced only once the new one is complete, a
+                     device or a pipe is written into
+      --label=NAME   name standard input NAME in messages (not "<stdin>")
+  -q, --quiet        no progress line on a terminal
+  -h, --help         show this help and stop
+)text";
+
+void printError(const QByteArray& text) {
+    std::fprintf(stderr, "radixmill: %s\n", text.constData());
 }
 
-int usageError(const QString& problem, const char* helpCommand = "radixmill --help") {
+int usageError(const QByteArray& problem, const char* helpCommand = "radixmill --help") {
     printError(problem);
-    std::fprintf(stderr, "Try '%s' for more.\n", helpCommand);
+    std::fprintf(stderr, "Try '%s' for more information.\n", helpCommand);
     return 2;
-}
-
-std::optional<int> baseArgument(const QString& text) {
-    bool ok = false;
-    const int base = text.toInt(&ok);
-    if (!ok || base < 2 || base > 36)
-        return std::nullopt;
-    return base;
-}
-
-struct ConvertParser {
-    ConvertParser() {
-        parser.addOptions({
-            {QStringLiteral("kind"),
-             QStringLiteral("One of the twelve kinds (see 'radixmill kinds'); the default is "
-                            "\"Decimal To Hexadecimal\"."),
-             QStringLiteral("TEXT")},
-            {QStringLiteral("from"),
-             QStringLiteral("Any source base from 2 to 36, with --to, instead of a kind."),
-             QStringLiteral("BASE")},
-            {QStringLiteral("to"), QStringLiteral("Any target base from 2 to 36, with --from."),
-             QStringLiteral("BASE")},
-            {QStringLiteral("form"),
-             QStringLiteral("file (the default), clipboard or results; see Forms below."),
-             QStringLiteral("FORM")},
-            {{QStringLiteral("o"), QStringLiteral("output")},
-             QStringLiteral("Write to PATH instead of standard output (\"-\"). A regular file is "
-                            "replaced only once the new one is complete; a device or a pipe is "
-                            "written into."),
-             QStringLiteral("PATH")},
-            {{QStringLiteral("q"), QStringLiteral("quiet")},
-             QStringLiteral("No progress line on a terminal.")},
-            {{QStringLiteral("h"), QStringLiteral("help")},
-             QStringLiteral("Show this help and stop.")},
-        });
-        parser.addPositionalArgument(
-            QStringLiteral("FILE"),
-            QStringLiteral("A number list, one number per line; \"-\" or none: standard input."),
-            QStringLiteral("[FILE...]"));
-    }
-
-    QString help() const {
-        // The toolkit's option list under this command's own usage line.
-        QString text = parser.helpText();
-        text = text.mid(text.indexOf(QLatin1Char('\n')) + 1).trimmed();
-        return QStringLiteral("Usage: radixmill convert [OPTIONS] [FILE...]\n\n"
-                              "Reads every line of each FILE as one number, converts it as the "
-                              "window's\n\"Start Converting\" does, and writes one row per "
-                              "number.\n\n") +
-               text + QLatin1Char('\n') + QString::fromUtf8(ConvertDetails);
-    }
-
-    QCommandLineParser parser;
-};
-
-// Reads the options of "convert"; on a usage error returns the message.
-std::optional<QString> readConvertOptions(const QCommandLineParser& parser,
-                                          ConvertOptions& options) {
-    const bool kind = parser.isSet(QStringLiteral("kind"));
-    const bool from = parser.isSet(QStringLiteral("from")), to = parser.isSet(QStringLiteral("to"));
-    if (kind && (from || to))
-        return QStringLiteral("use either --kind or --from and --to");
-    if (from != to)
-        return QStringLiteral("--from and --to go together");
-    if (kind) {
-        options.kindText = parser.value(QStringLiteral("kind"));
-        const ConversionKind* match = nullptr;
-        for (const ConversionKind& known : ConversionKinds)
-            if (textOf(known) == options.kindText)
-                match = &known;
-        if (!match)
-            return QStringLiteral("'%1' is not a conversion kind (see 'radixmill kinds')")
-                .arg(options.kindText);
-        options.sourceBase = match->sourceBase;
-        options.targetBase = match->targetBase;
-    }
-    if (from) {
-        for (const char* name : {"from", "to"}) {
-            const QString value = parser.value(QString::fromLatin1(name));
-            const auto base = baseArgument(value);
-            if (!base)
-                return QStringLiteral("'%1' is not a base from 2 to 36").arg(value);
-            (*name == 'f' ? options.sourceBase : options.targetBase) = *base;
-        }
-        // A pair of the twelve kinds keeps its name.
-        options.kindText =
-            QStringLiteral("Base %1 To Base %2").arg(options.sourceBase).arg(options.targetBase);
-        for (const ConversionKind& known : ConversionKinds)
-            if (known.sourceBase == options.sourceBase && known.targetBase == options.targetBase)
-                options.kindText = textOf(known);
-    }
-    if (parser.isSet(QStringLiteral("form"))) {
-        const QString form = parser.value(QStringLiteral("form"));
-        if (form == QLatin1String("file"))
-            options.form = OutputForm::File;
-        else if (form == QLatin1String("clipboard"))
-            options.form = OutputForm::Clipboard;
-        else if (form == QLatin1String("results"))
-            options.form = OutputForm::Results;
-        else
-            return QStringLiteral("--form takes 'file', 'clipboard' or 'results', not '%1'")
-                .arg(form);
-    }
-    options.output = parser.value(QStringLiteral("output"));
-    if (parser.isSet(QStringLiteral("output")) && options.output.isEmpty())
-        return QStringLiteral("--output takes a path or '-', not ''");
-    options.quiet = parser.isSet(QStringLiteral("quiet"));
-    if (!parser.positionalArguments().isEmpty())
-        options.inputs = parser.positionalArguments();
-    return std::nullopt;
 }
 
 // Writes a whole text (help, version, kinds) to standard output the way
@@ -176,56 +92,67 @@ std::optional<QString> readConvertOptions(const QCommandLineParser& parser,
 // be written (a closed or full output), or BrokenPipeStatus.
 int printText(const QByteArray& text, const StandardStreams& streams) {
     try {
-        OutputStream out(QStringLiteral("-"), streams);
+        OutputStream out("-", streams);
         out.buffer().assign(text.constData(), static_cast<std::size_t>(text.size()));
         out.finish();
         return 0;
     } catch (const BrokenPipe&) {
         return BrokenPipeStatus;
     } catch (const std::exception& error) {
-        printError(QStringLiteral("standard output: ") + QString::fromLocal8Bit(error.what()));
+        printError(QByteArray("standard output: ") + error.what());
         return 1;
     }
 }
 
-int convertCommand(const QStringList& arguments, const StandardStreams& streams) {
-    ConvertParser convert;
-    // The parser expects the program's name first.
-    if (!convert.parser.parse(QStringList{QStringLiteral("radixmill")} + arguments))
-        return usageError(convert.parser.errorText(), "radixmill convert --help");
-    if (convert.parser.isSet(QStringLiteral("help")))
-        return printText(convert.help().toLocal8Bit(), streams);
+int convertCommand(std::span<const QByteArray> arguments, const StandardStreams& streams) {
     ConvertOptions options;
-    if (const auto problem = readConvertOptions(convert.parser, options))
+    bool help = false;
+    if (const auto problem = ParseConvertArguments(arguments, options, help))
         return usageError(*problem, "radixmill convert --help");
+    if (help)
+        return printText(QByteArray(ConvertUsage) + ConvertDetails, streams);
     return RunConvert(options, streams);
 }
 
-int runCommand(const QStringList& arguments, const StandardStreams& streams) {
-    const QString command = arguments.value(0);
-    const bool help = command == QLatin1String("--help") || command == QLatin1String("-h") ||
-                      command == QLatin1String("help");
-    if ((help || command == QLatin1String("--version") || command == QLatin1String("kinds")) &&
-        arguments.size() > 1)
-        return usageError(QStringLiteral("'%1' takes no arguments").arg(command));
+QByteArray kindsText() {
+    QByteArray text;
+    for (const ConversionKind& kind : ConversionKinds)
+        text += textOf(kind).toUtf8() + '\n';
+    return text;
+}
+
+// "--help", "--version" or "help" alone; a usage error for anything else
+// that looks like an option.
+int topLevelOption(std::span<const QByteArray> arguments, const StandardStreams& streams) {
+    static constexpr OptionSpec Specs[] = {{"help", 'h', false}, {"version", 0, false}};
+    const ScanResult scanned = ScanOptions(arguments.first(1), Specs);
+    if (scanned.error)
+        return usageError(*scanned.error);
+    const bool help = std::string_view(scanned.arguments.options.front().spec->longName) == "help";
+    if (arguments.size() > 1)
+        return usageError("'" + arguments[0] + "' takes no arguments");
     if (help)
         return printText(Usage, streams);
-    if (command == QLatin1String("--version"))
-        return printText(QByteArray("radixmill " RADIXMILL_VERSION "\n"), streams);
-    if (command == QLatin1String("kinds")) {
-        QByteArray text;
-        for (const ConversionKind& kind : ConversionKinds)
-            text += textOf(kind).toUtf8() + '\n';
-        return printText(text, streams);
+    return printText(QByteArray("radixmill " RADIXMILL_VERSION "\n"), streams);
+}
+
+int runCommand(std::span<const QByteArray> arguments, const StandardStreams& streams) {
+    const QByteArray command = arguments.empty() ? QByteArray() : arguments[0];
+    if (command.startsWith('-') && command.size() > 1 && command != "--")
+        return topLevelOption(arguments, streams);
+    if (command == "help" || command == "kinds") {
+        if (arguments.size() > 1)
+            return usageError("'" + command + "' takes no arguments");
+        return printText(command == "help" ? QByteArray(Usage) : kindsText(), streams);
     }
-    if (command == QLatin1String("convert"))
-        return convertCommand(arguments.mid(1), streams);
-    return usageError(QStringLiteral("unknown command '%1'").arg(command));
+    if (command == "convert")
+        return convertCommand(arguments.subspan(1), streams);
+    return usageError("unknown command '" + command + "'");
 }
 
 } // namespace
 
-int RunCommandLine(const QStringList& arguments, const StandardStreams& streams) {
+int RunCommandLine(const std::vector<QByteArray>& arguments, const StandardStreams& streams) {
     std::signal(SIGPIPE, SIG_IGN); // a closed pipe shows up as a write error
     const int status = runCommand(arguments, streams);
     if (status == BrokenPipeStatus) {

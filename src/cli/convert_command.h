@@ -1,16 +1,17 @@
 // "radixmill convert": a filter over number list files. It reads, converts
 // and writes line by line in large blocks, in memory bounded by a constant
 // whatever the size of the input. The "results" form streams straight
-// through; the padded "file" and "clipboard" forms measure their column
-// widths in a first pass and write in a second, over the files again or
-// over a temporary copy of an input that cannot be read twice (standard
-// input, a pipe).
+// through; the padded "file" and "clipboard" forms keep every row (its
+// number and its result) in a nameless temporary file while the first pass
+// measures the columns, then write the rows from there: no input is ever
+// read twice, so an input that changes meanwhile cannot mix its rows.
 #pragma once
 
 #include "cli/input_stream.h"
 
+#include <QByteArray>
 #include <QString>
-#include <QStringList>
+#include <vector>
 
 namespace radixmill {
 
@@ -24,8 +25,11 @@ struct ConvertOptions {
     QString kindText = QStringLiteral("Decimal To Hexadecimal");
     int sourceBase = 10, targetBase = 16;
     OutputForm form = OutputForm::File;
-    QString output; // empty or "-": standard output
-    QStringList inputs{QStringLiteral("-")};
+    // Paths are kept as the bytes they were given, whatever the locale.
+    QByteArray output; // empty or "-": standard output
+    std::vector<QByteArray> inputs{QByteArray("-")};
+    // How messages name standard input ("<stdin>" unless given).
+    QByteArray inputLabel = "<stdin>";
     bool quiet = false;
 };
 

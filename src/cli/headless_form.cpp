@@ -1,12 +1,13 @@
 #include "cli/headless_form.h"
 
+#include "output/results_text.h"
+
 namespace radixmill {
 
 HeadlessForm::HeadlessForm() {
-    listView1.addColumn(QStringLiteral("Number(s)"));
-    listView2.addColumn(QStringLiteral("Number(s)"));
-    listView2.addColumn(QStringLiteral("Conversion"));
-    listView2.addColumn(QStringLiteral("Result"));
+    listView1.addColumn(ResultsColumnTitles[0].toString());
+    for (const QStringView title : ResultsColumnTitles)
+        listView2.addColumn(title.toString());
 }
 
 } // namespace radixmill

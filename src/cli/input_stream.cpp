@@ -1,7 +1,5 @@
 #include "cli/input_stream.h"
 
-#include "input/file_exists.h"
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -54,35 +52,35 @@ StandardStreams HoldStandardStreams() {
     return streams;
 }
 
-std::optional<FileIdentity> RegularFileOf(const QString& argument, const StandardStreams& streams) {
-    if (argument == QLatin1String("-"))
+std::optional<FileIdentity> RegularFileOf(const QByteArray& argument,
+                                          const StandardStreams& streams) {
+    if (argument == "-")
         return streams.inputClosed ? std::nullopt : RegularFileOn(STDIN_FILENO);
     struct stat status {};
-    if (argument.isEmpty() || ::stat(QFile::encodeName(argument).constData(), &status) != 0 ||
+    if (argument.isEmpty() || ::stat(argument.constData(), &status) != 0 ||
         !S_ISREG(status.st_mode))
         return std::nullopt;
     return FileIdentity{status.st_dev, status.st_ino};
 }
 
-InputStream::InputStream(const QString& argument, const StandardStreams& streams) {
-    if (argument == QLatin1String("-")) {
+InputStream::InputStream(const QByteArray& argument, const StandardStreams& streams) {
+    if (argument == "-") {
         if (streams.inputClosed)
             throw std::runtime_error("standard input is closed");
         fd_ = 0;
     } else {
-        // The window's wording for a path it cannot find.
-        if (!FileExists(argument))
-            throw std::runtime_error("File not found");
-        fd_ = ::open(QFile::encodeName(argument).constData(), O_RDONLY | O_CLOEXEC);
+        // An empty name names no file, as for any other program.
+        fd_ = argument.isEmpty() ? (errno = ENOENT, -1)
+                                 : ::open(argument.constData(), O_RDONLY | O_CLOEXEC);
         if (fd_ < 0)
             failWith(errno);
         ownsFd_ = true;
     }
     struct stat status {};
-    if (fstat(fd_, &status) == 0) {
-        if (S_ISDIR(status.st_mode))
-            failWith(EISDIR);
-        regular_ = S_ISREG(status.st_mode) && ownsFd_;
+    if (fstat(fd_, &status) == 0 && S_ISDIR(status.st_mode)) {
+        if (ownsFd_)
+            ::close(fd_);
+        failWith(EISDIR);
     }
 }
 

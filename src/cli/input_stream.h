@@ -1,7 +1,7 @@
 // The inputs of "convert": files named on the command line and standard
 // input, read a block at a time with the system's own reads, which hand
 // over what a pipe or a terminal has ready instead of waiting for a full
-// block. A spool keeps a copy of an input that cannot be read twice.
+// block. A spool keeps bytes for later in a nameless temporary file.
 #pragma once
 
 #include "output/output_file.h"
@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryFile>
 #include <stdexcept>
@@ -29,7 +30,8 @@ StandardStreams HoldStandardStreams();
 
 // The regular file an input argument reads ("-": the one standard input is
 // open on); none for a device, a pipe or a file that cannot be found.
-std::optional<FileIdentity> RegularFileOf(const QString& argument, const StandardStreams& streams);
+std::optional<FileIdentity> RegularFileOf(const QByteArray& argument,
+                                          const StandardStreams& streams);
 
 class BlockSource {
   public:
@@ -40,20 +42,18 @@ class BlockSource {
 
 class InputStream : public BlockSource {
   public:
-    // "-" is standard input. Throws with the reason ("File not found", ...).
-    InputStream(const QString& argument, const StandardStreams& streams);
+    // "-" is standard input; a path is taken as the bytes it is. Throws
+    // with the system's reason ("No such file or directory", ...).
+    InputStream(const QByteArray& argument, const StandardStreams& streams);
     ~InputStream() override;
     InputStream(const InputStream&) = delete;
     InputStream& operator=(const InputStream&) = delete;
 
     std::size_t read(char* into, std::size_t size) override;
-    // A regular file: opening it again reads the same bytes.
-    bool canReadAgain() const { return regular_; }
 
   private:
     int fd_ = -1;
     bool ownsFd_ = false;
-    bool regular_ = false;
 };
 
 // A temporary file could not be written or read back: the job cannot go on.
@@ -66,7 +66,7 @@ class SpoolError : public std::runtime_error {
 // back from the start.
 class Spool {
   public:
-    // `what` it keeps, for messages ("a copy of the input").
+    // `what` it keeps, for messages ("the rows of the first pass").
     explicit Spool(const char* what);
     void append(const char* data, std::size_t size);
     std::unique_ptr<BlockSource> replay();

@@ -6,11 +6,11 @@
 
 namespace radixmill {
 
-OutputStream::OutputStream(const QString& path, const StandardStreams& streams)
+OutputStream::OutputStream(const QByteArray& path, const StandardStreams& streams)
     : outputClosed_(streams.outputClosed) {
     buffer_.reserve(Block + (Block >> 2));
-    if (path.isEmpty() || path == QLatin1String("-")) {
-        name_ = QStringLiteral("standard output");
+    if (path.isEmpty() || path == "-") {
+        name_ = "standard output";
         if (outputClosed_)
             throw std::runtime_error("closed");
         return;

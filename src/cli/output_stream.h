@@ -18,8 +18,9 @@ class BrokenPipe : public std::exception {};
 
 class OutputStream {
   public:
-    // An empty path or "-" is standard output. Throws with the reason.
-    OutputStream(const QString& path, const StandardStreams& streams);
+    // An empty path or "-" is standard output; a path is taken as the bytes
+    // it is. Throws with the reason.
+    OutputStream(const QByteArray& path, const StandardStreams& streams);
 
     // The buffer to append to; call flushIfFull() after each row.
     std::string& buffer() { return buffer_; }
@@ -33,7 +34,7 @@ class OutputStream {
     void finish();
 
     // The name to give in messages.
-    QString name() const { return name_; }
+    QByteArray name() const { return name_; }
     // The regular file written straight into (standard output open on one,
     // or a file written in place); none when a file is replaced
     // all-or-nothing or the output is a device or a pipe.
@@ -43,7 +44,7 @@ class OutputStream {
     static constexpr std::size_t Block = 1 << 20;
     void writeStandardOutput(const char* data, std::size_t size);
 
-    QString name_;
+    QByteArray name_;
     std::unique_ptr<OutputFile> file_;
     bool outputClosed_ = false;
     std::string buffer_;

@@ -1,9 +1,24 @@
 #include "cli/progress_line.h"
 
 #include <cstdio>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace radixmill {
+
+bool ProgressMixesWithOutput(const QByteArray& output) {
+    struct stat error {
+    }, out{};
+    if (fstat(STDERR_FILENO, &error) != 0 || !S_ISCHR(error.st_mode))
+        return false;
+    const bool standard = output.isEmpty() || output == "-";
+    if ((standard ? fstat(STDOUT_FILENO, &out) : ::stat(output.constData(), &out)) != 0 ||
+        !S_ISCHR(out.st_mode))
+        return false;
+    // /dev/tty is whichever terminal the process has.
+    return out.st_rdev == error.st_rdev || out.st_rdev == makedev(5, 0);
+}
 
 ProgressLine::ProgressLine(bool wanted)
     : enabled_(wanted && isatty(STDERR_FILENO)), start_(Clock::now()), stageStart_(start_) {}

@@ -1,13 +1,19 @@
 // A one-line progress indicator on a terminal: lines done and the rate,
 // shown once a job has run for a second, redrawn a few times a second,
-// and only when standard error is a terminal.
+// and only when standard error is a terminal that the output does not go
+// to as well (the rows would land in the middle of the line).
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <QByteArray>
 #include <QString>
 
 namespace radixmill {
+
+// The output (a path, or empty or "-" for standard output) is the terminal
+// standard error is on.
+bool ProgressMixesWithOutput(const QByteArray& output);
 
 class ProgressLine {
   public:

@@ -1,11 +1,12 @@
 #include "output/output_file.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,12 +15,39 @@ namespace radixmill {
 
 namespace {
 
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return ".";
+    return slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
 // A name of one of the process's own open files (/dev/stdout, /dev/fd/1,
 // /proc/self/fd/1) stands for that stream, whatever it is open on.
-bool namesAnOpenStream(const QFileInfo& info) {
-    const QString prefix = QStringLiteral("/proc/");
-    return (info.isSymLink() && info.symLinkTarget().startsWith(prefix)) ||
-           QFileInfo(info.absolutePath()).canonicalFilePath().startsWith(prefix);
+bool namesAnOpenStream(const QByteArray& path) {
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(path.constData(), target, sizeof target);
+    if (length > 0 && QByteArrayView(target, length).startsWith("/proc/"))
+        return true;
+    char* folder = ::realpath(folderOf(path).constData(), nullptr);
+    const bool proc = folder && QByteArrayView(folder).startsWith("/proc/");
+    std::free(folder);
+    return proc;
+}
+
+// The file a chain of symbolic links ends at, so a link keeps pointing at
+// the new content; the path itself when the chain does not end.
+QByteArray linkedFile(const QByteArray& path) {
+    QByteArray at = path;
+    char target[PATH_MAX];
+    for (int depth = 0; depth < 40; ++depth) {
+        const ssize_t length = ::readlink(at.constData(), target, sizeof target);
+        if (length <= 0)
+            return at;
+        const QByteArray next(target, length);
+        at = next.startsWith('/') ? next : folderOf(at) + '/' + next;
+    }
+    return path;
 }
 
 } // namespace
@@ -31,51 +59,84 @@ std::optional<FileIdentity> RegularFileOn(int fd) {
     return FileIdentity{status.st_dev, status.st_ino};
 }
 
-OutputFile::OutputFile(const QString& path) {
-    QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
-    const QFileInfo info(path);
-    if (namesAnOpenStream(info) || (info.exists() && !info.isFile() && !info.isDir())) {
-        file_ = std::make_unique<QFile>(path);
-        mode |= QIODevice::ExistingOnly;
-        // A stream open on a regular file keeps what a shell's ">>" put
-        // there; a device or a pipe has nothing to keep.
-        if (info.isFile())
-            mode |= QIODevice::Append;
-        errno = 0;
-        if (!file_->open(mode))
-            fail(errno);
-        inPlace_ = RegularFileOn(file_->handle());
-        return;
+OutputFile::OutputFile(const QString& path) : OutputFile(QFile::encodeName(path)) {}
+
+OutputFile::OutputFile(const QByteArray& nativePath) {
+    if (nativePath.isEmpty())
+        fail(ENOENT);
+    struct stat status {};
+    const bool exists = ::stat(nativePath.constData(), &status) == 0;
+    if (exists && S_ISDIR(status.st_mode))
+        fail(EISDIR);
+    if (namesAnOpenStream(nativePath) || (exists && !S_ISREG(status.st_mode)))
+        openStream(nativePath, exists && S_ISREG(status.st_mode));
+    else
+        openReplacement(nativePath);
+}
+
+// A device, a pipe or a stream of this process: written into as it is. A
+// stream open on a regular file keeps what a shell's ">>" put there; a
+// device or a pipe has nothing to keep.
+void OutputFile::openStream(const QByteArray& path, bool regular) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC | (regular ? O_APPEND : 0));
+    if (fd < 0)
+        fail(errno);
+    adopt(fd);
+    inPlace_ = RegularFileOn(fd);
+}
+
+// A new file beside the old one, which takes the old one's name (and its
+// permissions) only on commit().
+void OutputFile::openReplacement(const QByteArray& path) {
+    final_ = linkedFile(path);
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary_ = final_ + '.' +
+                     QByteArray::number(QRandomGenerator::global()->generate() % 0xFFFFFF, 36);
+        fd = ::open(temporary_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
     }
-    file_ = std::make_unique<QSaveFile>(path);
-    errno = 0;
-    if (file_->open(mode))
-        return;
-    const int error = errno;
-    // Where the folder cannot take a temporary file, an existing file is
-    // written in place rather than not at all.
-    if (error == EACCES && file_->error() == QFileDevice::OpenError && openInPlace(path))
-        return;
-    fail(error);
+    if (fd < 0) {
+        const int error = errno;
+        temporary_.clear();
+        // Where the folder cannot take a temporary file, an existing file
+        // is written in place rather than not at all.
+        if (error == EACCES && openInPlace(path))
+            return;
+        fail(error);
+    }
+    struct stat former {};
+    if (::stat(final_.constData(), &former) == 0)
+        ::fchmod(fd, former.st_mode & 07777);
+    adopt(fd);
 }
 
 // Opens an existing regular file for writing without emptying it yet;
 // false when there is none to open.
-bool OutputFile::openInPlace(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+bool OutputFile::openInPlace(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    auto file = std::make_unique<QFile>();
     const auto identity = RegularFileOn(fd);
-    if (!identity || !file->open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
-                                 QFileDevice::AutoCloseHandle)) {
+    if (!identity) {
         ::close(fd);
         return false;
     }
-    file_ = std::move(file);
+    adopt(fd);
     inPlace_ = identity;
     emptyPending_ = true;
     return true;
+}
+
+void OutputFile::adopt(int fd) {
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                    QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        fail(EBADF);
+    }
+    file_ = std::move(file);
 }
 
 // A file written in place loses its former content only when the new one
@@ -89,8 +150,11 @@ void OutputFile::emptyOnce() {
 }
 
 OutputFile::~OutputFile() {
-    if (auto* save = dynamic_cast<QSaveFile*>(file_.get()); save && save->isOpen())
-        save->cancelWriting();
+    if (temporary_.isEmpty())
+        return;
+    // Never committed: the former file stays as it was.
+    file_.reset();
+    ::unlink(temporary_.constData());
 }
 
 void OutputFile::write(QByteArrayView bytes) {
@@ -110,21 +174,23 @@ void OutputFile::write(QByteArrayView bytes) {
 }
 
 void OutputFile::commit() {
-    errno = 0;
-    if (auto* save = dynamic_cast<QSaveFile*>(file_.get())) {
-        if (!save->commit())
-            fail(errno);
-        return;
-    }
     emptyOnce();
+    if (!temporary_.isEmpty() && ::fsync(file_->handle()) != 0)
+        fail(errno);
+    errno = 0;
     file_->close();
     if (file_->error() != QFileDevice::NoError)
         fail(errno);
+    if (temporary_.isEmpty())
+        return;
+    if (::rename(temporary_.constData(), final_.constData()) != 0)
+        fail(errno);
+    temporary_.clear();
 }
 
 void OutputFile::fail(int error) const {
     // The toolkit's reason where it kept one, the system's otherwise.
-    QString reason = file_->errorString();
+    QString reason = file_ ? file_->errorString() : QString();
     if ((reason.isEmpty() || reason == QLatin1String("Unknown error")) && error != 0)
         reason = QString::fromLocal8Bit(std::strerror(error));
     throw std::runtime_error(reason.toStdString());

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -30,6 +31,9 @@ class OutputFile {
   public:
     // Opens `path` for writing; throws std::runtime_error with the reason.
     explicit OutputFile(const QString& path);
+    // The same for a path given as the system's bytes, which need not be
+    // text in any encoding (a name from the command line).
+    explicit OutputFile(const QByteArray& nativePath);
     // Without commit(), a file being replaced is dropped and the former one
     // stays as it was.
     ~OutputFile();
@@ -47,11 +51,17 @@ class OutputFile {
     std::optional<FileIdentity> writtenInPlace() const { return inPlace_; }
 
   private:
-    bool openInPlace(const QString& path);
+    void openStream(const QByteArray& path, bool regular);
+    void openReplacement(const QByteArray& path);
+    bool openInPlace(const QByteArray& path);
+    void adopt(int fd);
     void emptyOnce();
     [[noreturn]] void fail(int error) const;
 
     std::unique_ptr<QFileDevice> file_;
+    // A replaced file: the new content's temporary name, and the name it
+    // takes at the end.
+    QByteArray temporary_, final_;
     std::optional<FileIdentity> inPlace_;
     bool emptyPending_ = false;
 };

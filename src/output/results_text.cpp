@@ -2,6 +2,7 @@
 
 #include "engine/errors.h"
 
+#include <algorithm>
 #include <QElapsedTimer>
 #include <vector>
 
@@ -36,58 +37,65 @@ QString cellText(const ListView& table, int row, int column) {
     return column == 1 ? table.mainText(row) : table.subText(row, column - 1);
 }
 
-int widthOf(const QString& text) {
-    if (text.size() > MaxColumnWidth)
-        throw engine::OverflowError();
-    return static_cast<int>(text.size());
+// The rendering's text: appended to as the rules say.
+struct TextOut {
+    void text(QStringView part) { out += part; }
+    void ascii(char c, qsizetype count) { out.resize(out.size() + count, QLatin1Char(c)); }
+    QString out;
+};
+
+// Every row counts, checked or not; headers only in the file form.
+std::vector<int> measureWidths(const ListView& table, const PaddedLayout& layout,
+                               Breather& breathe) {
+    std::vector<int> widths;
+    const int columns = table.columnCount();
+    for (int c = 1; c <= columns; ++c) {
+        int width = layout.startWidth(table.headerText(c));
+        const int rows = table.rowCount();
+        for (int r = 1; r <= rows; ++r) {
+            breathe();
+            width = std::max(width, PaddedLayout::widthOf(cellText(table, r, c).size()));
+        }
+        widths.push_back(width);
+    }
+    return widths;
 }
 
-void appendCell(QString& out, const QString& text, int width) {
-    out += text;
-    if (width >= text.size())
-        out.resize(out.size() + (width - text.size()), QLatin1Char(' '));
-    out += QLatin1Char('\t');
+// One piece of text, sized up front: every checked line is as wide as the
+// widths and tabs make it.
+void reserveText(QString& out, const ListView& table, const PaddedLayout& layout,
+                 const std::vector<int>& widths) {
+    qsizetype lineLength = 2;
+    for (int w : widths)
+        lineLength += w + 1;
+    qsizetype lines = layout.hasHeaderLine() ? 1 : 0;
+    const int rows = table.rowCount();
+    for (int r = 1; r <= rows; ++r)
+        lines += table.checked(r) ? 1 : 0;
+    out.reserve(lineLength * lines);
 }
 
 } // namespace
 
+int PaddedLayout::widthOf(qsizetype length) {
+    if (length > MaxColumnWidth)
+        throw engine::OverflowError();
+    return static_cast<int>(length);
+}
+
 QString RenderResults(const ListView& table, ResultsForm form, EventPump& events,
                       std::chrono::milliseconds pumpEvery) {
     Breather breathe(events, pumpEvery);
-    const bool file = form == ResultsForm::File;
+    const PaddedLayout layout(form);
+    const std::vector<int> widths = measureWidths(table, layout, breathe);
 
-    // Widths: every row counts, checked or not; headers only in the file form.
-    std::vector<int> widths;
-    const int columns = table.columnCount();
-    for (int c = 1; c <= columns; ++c) {
-        int width = file ? widthOf(table.headerText(c)) : 0;
-        const int rows = table.rowCount();
-        for (int r = 1; r <= rows; ++r) {
-            breathe();
-            const int length = widthOf(cellText(table, r, c));
-            if (length > width)
-                width = length;
-        }
-        widths.push_back(width);
-    }
-
-    // One piece of text, sized up front: every checked line is as wide as
-    // the widths and tabs make it.
-    QString out;
+    TextOut text;
+    reserveText(text.out, table, layout, widths);
+    std::vector<QString> headers;
+    for (int c = 1; c <= table.columnCount(); ++c)
+        headers.push_back(table.headerText(c));
+    layout.headerLine(text, headers, widths);
     const int rows = table.rowCount();
-    qsizetype lineLength = 2;
-    for (int w : widths)
-        lineLength += w + 1;
-    qsizetype lines = file ? 1 : 0;
-    for (int r = 1; r <= rows; ++r)
-        lines += table.checked(r) ? 1 : 0;
-    out.reserve(lineLength * lines);
-
-    if (file) {
-        for (int c = 1; c <= columns; ++c)
-            appendCell(out, table.headerText(c), widths.at(static_cast<std::size_t>(c - 1)));
-        out += QLatin1String("\r\n");
-    }
     for (int r = 1; r <= rows; ++r) {
         breathe();
         if (!table.checked(r))
@@ -95,20 +103,12 @@ QString RenderResults(const ListView& table, ResultsForm form, EventPump& events
         const int rowColumns = table.columnCount();
         for (int c = 1; c <= rowColumns; ++c) {
             breathe();
-            appendCell(out, cellText(table, r, c), widths.at(static_cast<std::size_t>(c - 1)));
+            layout.cell(text, cellText(table, r, c), widths.at(static_cast<std::size_t>(c - 1)),
+                        c == rowColumns);
         }
-        if (!file && rowColumns > 0) {
-            // The last cell's TAB goes, then its trailing spaces; the line
-            // before (ending in CR LF) is never reached.
-            out.chop(1);
-            qsizetype end = out.size();
-            while (end > 0 && out[end - 1] == QLatin1Char(' '))
-                --end;
-            out.truncate(end);
-        }
-        out += QLatin1String("\r\n");
+        PaddedLayout::endLine(text);
     }
-    return out;
+    return std::move(text.out);
 }
 
 } // namespace radixmill

@@ -1,5 +1,9 @@
 // End-to-end: runs the built program with arguments and looks at what it
 // prints, writes and returns.
+#include "cli/headless_form.h"
+#include "output/results_text.h"
+#include "run/conversion_run.h"
+#include "support/doubles.h"
 #include "support/files.h"
 
 #include <csignal>
@@ -11,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -154,8 +159,9 @@ TEST_F(CommandLineTest, AMissingFileIsReportedAndTheOthersStillRead) {
     const Outcome r = run({"convert", "--form", "clipboard", a, dir.filePath("gone.txt"), "", b});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "10\tDecimal To Hexadecimal\tA\r\n11\tDecimal To Hexadecimal\tB\r\n");
-    EXPECT_TRUE(r.err.contains("gone.txt: File not found\n")) << r.err.toStdString();
-    EXPECT_TRUE(r.err.endsWith("\nradixmill: '': File not found\n")) << "the empty name shown";
+    EXPECT_TRUE(r.err.contains("gone.txt: No such file or directory\n")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.endsWith("\nradixmill: '': No such file or directory\n"))
+        << "the empty name shown";
 }
 
 TEST_F(CommandLineTest, StreamsThatCannotBeUsedAreErrors) {
@@ -167,6 +173,7 @@ TEST_F(CommandLineTest, StreamsThatCannotBeUsedAreErrors) {
         {"$R convert <&-", "<stdin>: standard input is closed"},
         {"$R convert --form results <&-", "<stdin>: standard input is closed"},
         {"$R convert /", "/: Is a directory"},
+        {"seq 2 | $R convert -o /", "/: Is a directory"},
         {"seq 2 | $R convert --form results >&-", "standard output: closed"},
         // Help, version and kinds that cannot be written are failures too.
         {"$R convert --help >&-", "radixmill: standard output: closed\n"},
@@ -243,6 +250,10 @@ TEST_F(CommandLineTest, ShowsProgressOnATerminalOnly) {
         {QStringLiteral("script -qec '%1' /dev/null").arg(QString::fromLatin1(job).arg("-q")),
          false},
         {QString::fromLatin1(job).arg("") + " 2>&1", false},
+        // Rows on the same terminal would land inside the line.
+        {QStringLiteral("script -qec '%1' /dev/null")
+             .arg(QString::fromLatin1(job).arg("").remove(" >/dev/null")),
+         false},
     };
     for (const auto& c : cases) {
         const Outcome r = shell(c.line);
@@ -266,8 +277,26 @@ TEST_F(CommandLineTest, AnyBasesNameTheirKind) {
 }
 
 TEST_F(CommandLineTest, RefusesWhatItCannotUnderstand) {
+    // Option errors in getopt's words, then the line that points to help.
+    const struct {
+        QStringList args;
+        QByteArray error;
+    } worded[] = {
+        {{"--frob"}, "unrecognized option '--frob'\nTry 'radixmill --help' for more"},
+        {{"convert", "--frob"}, "unrecognized option '--frob'\nTry 'radixmill convert --help'"},
+        {{"convert", "-x"}, "invalid option -- 'x'\n"},
+        {{"convert", "-qo"}, "option requires an argument -- 'o'\n"},
+        {{"convert", "--kind"}, "option '--kind' requires an argument\n"},
+        {{"convert", "--quiet=1"}, "option '--quiet' doesn't allow an argument\n"},
+        {{"convert", "--f", "x"}, "option '--f' is ambiguous; possibilities: '--from' '--form'\n"},
+        {{"frobnicate"}, "unknown command 'frobnicate'\n"},
+    };
+    for (const auto& w : worded) {
+        const Outcome r = run(w.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.err.startsWith("radixmill: " + w.error)) << r.err.toStdString();
+    }
     const QList<QStringList> wrong = {
-        {"frobnicate"},
         {"convert", "--kind", "decimal to hexadecimal"},
         {"convert", "--from", "10"},
         {"convert", "--from", "1", "--to", "10"},
@@ -301,7 +330,7 @@ TEST_F(CommandLineTest, ListsKindsAndHelps) {
     EXPECT_TRUE(help.out.contains("radixmill convert"));
     const Outcome convertHelp = run({"convert", "--help"});
     EXPECT_EQ(convertHelp.status, 0);
-    for (const char* part : {"--form <FORM>", "--output <PATH>", "--quiet", "Exit status"})
+    for (const char* part : {"--form=FORM", "--output=PATH", "--quiet", "Exit status"})
         EXPECT_TRUE(convertHelp.out.contains(part)) << part;
     const Outcome version = run({"--version"});
     EXPECT_TRUE(version.out.startsWith("radixmill "));
@@ -325,8 +354,12 @@ TEST_F(CommandLineTest, WritesTheOutputFileSafely) {
     const struct {
         const char* form;
         rlim_t limit;
-    } cases[] = {{"file", 4 << 20}, {"results", 16 << 10}};
-    for (const auto& [form, limit] : cases) {
+        const char* error;
+    } cases[] = {{"file", 4 << 20, "kept.txt: File too large"},
+                 {"results", 16 << 10, "kept.txt: File too large"},
+                 // The rows of the first pass do not fit: nothing is written.
+                 {"clipboard", 1 << 20, "cannot keep the rows of the first pass: File too large"}};
+    for (const auto& [form, limit, error] : cases) {
         const Outcome failed =
             run({"convert", "--form", form, "--output", kept, input}, {}, [limit] {
                 rlimit small{limit, limit};
@@ -334,7 +367,7 @@ TEST_F(CommandLineTest, WritesTheOutputFileSafely) {
                 setrlimit(RLIMIT_FSIZE, &small);
             });
         EXPECT_EQ(failed.status, 1);
-        EXPECT_TRUE(failed.err.contains("kept.txt: File too large")) << failed.err.toStdString();
+        EXPECT_TRUE(failed.err.contains(error)) << failed.err.toStdString();
         EXPECT_EQ(contentOf(kept), "former content");
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4) << "no temporary file left";
     }
@@ -408,7 +441,7 @@ TEST_F(CommandLineTest, AFileInAFolderWithoutWriteRightIsWrittenInPlace) {
          false,
          1,
          former,
-         QFile::encodeName(dir.filePath("gone")) + ": File not found\n"},
+         QFile::encodeName(dir.filePath("gone")) + ": No such file or directory\n"},
     };
     bool unreachable = false;
     for (const auto& c : cases) {
@@ -433,4 +466,100 @@ TEST_F(CommandLineTest, AFileInAFolderWithoutWriteRightIsWrittenInPlace) {
     chmod(QFile::encodeName(folder).constData(), 0755);
     if (unreachable)
         GTEST_SKIP() << "the unprivileged user cannot reach the program or the folder";
+}
+
+TEST_F(CommandLineTest, FileNamesKeepTheirBytesInEveryLocale) {
+    // "\xe9" is no UTF-8: a name made of it must reach that file and no
+    // other (the folder then holds exactly the two names).
+    for (const char* locale : {"C", "C.UTF-8"}) {
+        const Outcome r = shell(
+            QStringLiteral("cd '%1' && rm -f ./* && printf '255\\n' >$'in\\xe9' && LC_ALL=%2 $R "
+                           "convert --form results -o $'out\\xe9' $'in\\xe9' && cat $'out\\xe9' && "
+                           "ls -A | wc -l; LC_ALL=%2 $R convert $'gone\\xe9'")
+                .arg(dir.path(), QString::fromLatin1(locale)));
+        EXPECT_EQ(r.out, "FF\n2\n") << locale;
+        EXPECT_EQ(r.err, "radixmill: gone\xe9: No such file or directory\n") << locale;
+    }
+}
+
+TEST_F(CommandLineTest, AnInputChangedAfterItWasReadChangesNoRow) {
+    // The second input is a pipe: the program waits on it after reading the
+    // first, which changes meanwhile. Its rows and the output stay sound.
+    const QString fifo = dir.filePath("second");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> change;
+    } changes[] = {
+        {"replaced", [&](const QString& a) { QFile::rename(file("b.txt", "1\n2\n3\n"), a); }},
+        {"deleted", [](const QString& a) { QFile::remove(a); }},
+        {"shortened",
+         [&](const QString& a) {
+             file("a.txt", "7\n");
+             (void)a;
+         }},
+    };
+    for (const auto& c : changes) {
+        const QString a = file("a.txt", "255\n4096\n"), out = file("out.txt", "former");
+        QProcess process;
+        process.start(Program, {"convert", "--form", "clipboard", a, fifo, "-o", out});
+        QFile second(fifo);
+        ASSERT_TRUE(second.open(QIODevice::WriteOnly)); // once the program reads it
+        c.change(a);
+        second.write("16\n");
+        second.close();
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << c.what;
+        EXPECT_EQ(contentOf(out), "255 \tDecimal To Hexadecimal\tFF\r\n"
+                                  "4096\tDecimal To Hexadecimal\t1000\r\n"
+                                  "16  \tDecimal To Hexadecimal\t10\r\n")
+            << c.what;
+    }
+}
+
+TEST_F(CommandLineTest, PaddedFormsAreTheWindowsSavedAndCopiedText) {
+    // The window's run over the same list, every row ticked, rendered by the
+    // window's save and copy.
+    const QByteArray list = "255\n\n1 0\n-5\nzz\n" + QByteArray(300, '9') + "\n\xc3\xa9\xe9\n";
+    const QString path = file("list.txt", list);
+    for (const QString& kind :
+         {QStringLiteral("Decimal To Binary"), QStringLiteral("Octal To Hexadecimal")}) {
+        radixmill::HeadlessForm window;
+        window.combo1.text = kind;
+        QStringList entries = QString::fromUtf8(list).split('\n');
+        entries.removeLast();
+        for (const QString& entry : entries)
+            window.listView1.appendRow(entry);
+        radixmill::PushButton17_Click(window.form);
+        window.listView2.setChecked(1, window.listView2.rowCount(), true);
+        radixmill::testing::FakeEventPump events;
+        for (const auto& [form, rendered] :
+             {std::pair{"file",
+                        RenderResults(window.listView2, radixmill::ResultsForm::File, events)},
+              std::pair{"clipboard", RenderResults(window.listView2,
+                                                   radixmill::ResultsForm::Clipboard, events)}}) {
+            const Outcome r = run({"convert", "--kind", kind, "--form", form, path});
+            EXPECT_EQ(r.out, rendered.toUtf8()) << form << " " << kind.toStdString();
+        }
+    }
+    // An empty list: the header line alone, as the window saves an empty table.
+    EXPECT_EQ(run({"convert"}).out, "Number(s)\tConversion\tResult\t\r\n");
+}
+
+TEST_F(CommandLineTest, ASplitRunUnderGnuParallelEqualsOneRun) {
+    if (QStandardPaths::findExecutable(QStringLiteral("parallel")).isEmpty())
+        GTEST_SKIP() << "GNU parallel is not installed (scripts/setup.sh installs it)";
+    QByteArray many;
+    for (int i = 0; i < 300000; ++i)
+        many += QByteArray::number(i * 7919LL) +
+                (i == 250001 ? QByteArray(400, '9') : QByteArray()) + "\n";
+    const QString path = file("many.txt", many);
+    const Outcome one = run({"convert", "--form", "results", path});
+    const Outcome split = shell(
+        QStringLiteral("parallel --will-cite --pipepart -a '%1' --block -4 -k -j 2 $R convert "
+                       "--form results --label part-{#}")
+            .arg(path));
+    EXPECT_EQ(split.out, one.out);
+    EXPECT_EQ(split.status, 1) << "a failed number fails the split run too";
+    EXPECT_TRUE(split.err.startsWith("radixmill: part-")) << split.err.toStdString();
 }

@@ -45,6 +45,7 @@ completes 'Decimal\ To\ Hexadecimal' convert --kind 'Decimal\ To\ H'
 completes 'Octal To Binary' convert --kind '"Octal To B'
 completes 'results' convert --form = r
 completes '--form' convert --fo
+completes '--label' convert --la
 touch "$stage/a list.txt"
 completes "$stage/a list.txt" convert "$stage/a"
 

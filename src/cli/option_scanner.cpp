@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: MIT
+#include "cli/option_scanner.h"
+
+namespace radixmill {
+
+namespace {
+
+class Scanner {
+  public:
+    Scanner(std::span<const QByteArray> arguments, std::span<const OptionSpec> specs)
+        : arguments_(arguments), specs_(specs) {}
+
+    ScanResult scan() {
+        bool optionsEnded = false;
+        for (at_ = 0; at_ < arguments_.size() && !result_.error; ++at_) {
+            const QByteArray& argument = arguments_[at_];
+            if (optionsEnded || argument.size() < 2 || argument[0] != '-')
+                result_.arguments.operands.push_back(argument);
+            else if (argument == "--")
+                optionsEnded = true;
+            else if (argument.startsWith("--"))
+                longOption(argument.mid(2));
+            else
+                shortOptions(argument.mid(1));
+        }
+        return std::move(result_);
+    }
+
+  private:
+    void fail(const QByteArray& message) {
+        if (!result_.error)
+            result_.error = message;
+    }
+
+    // The spec a long name (or an unambiguous start of one) stands for.
+    const OptionSpec* longSpec(const QByteArray& name) {
+        std::vector<const OptionSpec*> starting;
+        for (const OptionSpec& spec : specs_) {
+            if (name == spec.longName)
+                return &spec;
+            if (QByteArray(spec.longName).startsWith(name))
+                starting.push_back(&spec);
+        }
+        if (starting.size() == 1)
+            return starting.front();
+        if (starting.empty()) {
+            fail("unrecognized option '--" + name + "'");
+            return nullptr;
+        }
+        QByteArray message = "option '--" + name + "' is ambiguous; possibilities:";
+        for (const OptionSpec* spec : starting)
+            message += " '--" + QByteArray(spec->longName) + "'";
+        fail(message);
+        return nullptr;
+    }
+
+    void longOption(const QByteArray& text) {
+        const qsizetype equals = text.indexOf('=');
+        const QByteArray name = equals < 0 ? text : text.left(equals);
+        const OptionSpec* spec = longSpec(name);
+        if (!spec)
+            return;
+        const QByteArray shown = "'--" + QByteArray(spec->longName) + "'";
+        if (!spec->takesValue) {
+            if (equals >= 0)
+                fail("option " + shown + " doesn't allow an argument");
+            else
+                result_.arguments.options.push_back({spec, {}});
+            return;
+        }
+        if (equals >= 0)
+            result_.arguments.options.push_back({spec, text.mid(equals + 1)});
+        else if (at_ + 1 < arguments_.size())
+            result_.arguments.options.push_back({spec, arguments_[++at_]});
+        else
+            fail("option " + shown + " requires an argument");
+    }
+
+    const OptionSpec* shortSpec(char letter) const {
+        for (const OptionSpec& spec : specs_)
+            if (spec.shortName != 0 && spec.shortName == letter)
+                return &spec;
+        return nullptr;
+    }
+
+    void shortOptions(const QByteArray& letters) {
+        for (qsizetype i = 0; i < letters.size(); ++i) {
+            const OptionSpec* spec = shortSpec(letters[i]);
+            const QByteArray shown = "'" + letters.mid(i, 1) + "'";
+            if (!spec)
+                return fail("invalid option -- " + shown);
+            if (!spec->takesValue) {
+                result_.arguments.options.push_back({spec, {}});
+                continue;
+            }
+            // The rest of the argument is the value, else the next argument.
+            if (i + 1 < letters.size())
+                result_.arguments.options.push_back({spec, letters.mid(i + 1)});
+            else if (at_ + 1 < arguments_.size())
+                result_.arguments.options.push_back({spec, arguments_[++at_]});
+            else
+                fail("option requires an argument -- " + shown);
+            return;
+        }
+    }
+
+    std::span<const QByteArray> arguments_;
+    std::span<const OptionSpec> specs_;
+    std::size_t at_ = 0;
+    ScanResult result_;
+};
+
+} // namespace
+
+ScanResult ScanOptions(std::span<const QByteArray> arguments, std::span<const OptionSpec> specs) {
+    return Scanner(arguments, specs).scan();
+}
+
+} // namespace radixmill
