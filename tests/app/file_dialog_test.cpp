@@ -173,28 +173,19 @@ TEST_F(RealDialogTest, SeveralFilesLoadInTheOrderOfTheNameBox) {
     writeFile(folder + "/a.txt", "A1\r\nA2\r\n");
     writeFile(folder + "/b.txt", "B\r\n");
     writeFile(folder + "/c.txt", "C\r\n");
-    const struct {
-        const char* typed; // empty: clicked c, then a, then b
-        std::vector<QString> entries;
-    } cases[] = {
-        {"", {"C", "A1", "A2", "B"}},
-        {R"("b.txt" "c.txt" "a.txt")", {"B", "C", "A1", "A2"}},
-    };
-    for (const auto& c : cases) {
+    for (const char* typed : {"", R"("b.txt" "c.txt" "a.txt")"}) {
         MainWindow& w = openRealWindow();
         ModalScript script({[&](QWidget* modal) {
             QListView* view = showFolder(modal, folder, 3);
             if (!view)
                 return;
-            auto* edit = modal->findChild<QLineEdit*>("fileNameEdit");
-            ASSERT_NE(edit, nullptr);
-            if (*c.typed) {
-                edit->setFocus();
-                QTest::keyClicks(edit, c.typed);
-            } else {
-                clickFile(view, "c.txt", Qt::NoModifier);
-                clickFile(view, "a.txt", Qt::ControlModifier);
-                clickFile(view, "b.txt", Qt::ControlModifier);
+            // Clicked c, then a, then b (the dialog lists a, b, c), or typed.
+            clickFile(view, "c.txt", Qt::NoModifier);
+            clickFile(view, "a.txt", Qt::ControlModifier);
+            clickFile(view, "b.txt", Qt::ControlModifier);
+            if (auto* edit = modal->findChild<QLineEdit*>("fileNameEdit"); *typed && edit) {
+                edit->clear();
+                QTest::keyClicks(edit, typed);
             }
             auto* buttons = modal->findChild<QDialogButtonBox*>();
             ASSERT_NE(buttons, nullptr);
@@ -202,7 +193,8 @@ TEST_F(RealDialogTest, SeveralFilesLoadInTheOrderOfTheNameBox) {
         }});
         w.findChild<QPushButton*>("PushButton3")->click();
         EXPECT_TRUE(script.done());
-        EXPECT_EQ(entries(), c.entries) << c.typed;
+        EXPECT_EQ(entries(), (*typed ? std::vector<QString>{"B", "C", "A1", "A2"}
+                                     : std::vector<QString>{"C", "A1", "A2", "B"}));
         window.reset();
     }
 }
