@@ -1,6 +1,5 @@
 #include "app/open_file_dialog.h"
 
-#include <algorithm>
 #include <QDialogButtonBox>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -14,10 +13,6 @@ namespace {
 // The widgets of Qt's own dialog that the program works with.
 QLineEdit* nameEdit(const QFileDialog& dialog) {
     return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-}
-
-QListView* listView(const QFileDialog& dialog) {
-    return dialog.findChild<QListView*>(QStringLiteral("listView"));
 }
 
 } // namespace
@@ -61,16 +56,13 @@ QStringList OpenFileDialog::typedFiles() const {
     return paths;
 }
 
-QStringList OpenFileDialog::selectedFilesInListedOrder() const {
-    const QListView* view = listView(*this);
+QStringList OpenFileDialog::selectedFilesInClickedOrder() const {
+    const auto* view = findChild<QListView*>(QStringLiteral("listView"));
     if (!view || !view->selectionModel())
         return {};
-    QModelIndexList rows = view->selectionModel()->selectedRows();
-    // The selection keeps the order of the clicks; the rows are the list.
-    std::sort(rows.begin(), rows.end(),
-              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    // The selection keeps the order of the clicks, as the name box shows it.
     QStringList paths;
-    for (const QModelIndex& row : rows) {
+    for (const QModelIndex& row : view->selectionModel()->selectedRows()) {
         const QFileInfo info(row.data(QFileSystemModel::FilePathRole).toString());
         if (!info.isDir())
             paths << QDir::cleanPath(info.absoluteFilePath());
@@ -79,26 +71,24 @@ QStringList OpenFileDialog::selectedFilesInListedOrder() const {
 }
 
 void OpenFileDialog::accept() {
-    const QStringList typed = typedFiles();
-    const QStringList selected = selectedFilesInListedOrder();
-    const bool typedAreSelected = std::all_of(
-        typed.begin(), typed.end(), [&](const QString& path) { return selected.contains(path); });
-    if (!typed.isEmpty() && !typedAreSelected) {
-        // A folder's name opens the folder, as the dialog does it.
-        if (typed.size() == 1 && QFileInfo(typed.first()).isDir()) {
-            QFileDialog::accept();
-            return;
-        }
-        chosen_ = typed;
-    } else {
-        chosen_.clear();
-        for (const QString& path : selected)
-            if (typed.isEmpty() || typed.contains(path))
-                chosen_ << path;
+    // The name box is what the user sees being opened: the names typed or
+    // picked, in that order (clicking files fills it in the order clicked,
+    // unless the box kept the focus; then the clicks alone count).
+    QStringList typed = typedFiles();
+    if (typed.isEmpty())
+        typed = selectedFilesInClickedOrder();
+    // A folder's name opens the folder, as the dialog does it; an empty box
+    // or ".." is the dialog's own business too.
+    if (typed.isEmpty() || (typed.size() == 1 && QFileInfo(typed.first()).isDir())) {
+        QFileDialog::accept();
+        return;
     }
+    // Folders picked among files are not list files.
+    chosen_.clear();
+    for (const QString& path : typed)
+        if (typed.size() == 1 || !QFileInfo(path).isDir())
+            chosen_ << path;
     if (chosen_.isEmpty()) {
-        // Nothing to open: "..", an empty name or a chosen folder is the
-        // dialog's own business.
         QFileDialog::accept();
         return;
     }

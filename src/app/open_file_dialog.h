@@ -1,7 +1,7 @@
 // Qt's own file dialog for choosing the files to open, as the program needs
 // it: a typed name is taken as it is (whether the file exists is for the
-// reader to say), and several chosen files come back in the order in which
-// the dialog lists them, not in the order they were clicked.
+// reader to say), and several chosen files come back in the order of the
+// dialog's name box: as typed, or as clicked.
 #pragma once
 
 #include <QFileDialog>
@@ -21,7 +21,7 @@ class OpenFileDialog : public QFileDialog {
 
   private:
     QStringList typedFiles() const;
-    QStringList selectedFilesInListedOrder() const;
+    QStringList selectedFilesInClickedOrder() const;
 
     QStringList chosen_;
 };

@@ -243,6 +243,20 @@ class CalcApplication : public SpreadsheetApplication {
         });
     }
 
+    bool isRunning() override {
+        if (!desktop_.is())
+            return true; // not reached yet: nothing has gone
+        try {
+            // A desktop whose office ended answers nothing but its disposal.
+            thread_.run([&] { return desktop_->getCurrentComponent(); });
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    void testStart() override { uno::TestOfficeStarts(options_, &thread_); }
+
   private:
     Reference<css::frame::XDesktop2> connected() {
         if (!desktop_.is()) {

@@ -11,6 +11,7 @@
 #include <cppuhelper/bootstrap.hxx>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <QCoreApplication>
@@ -78,17 +79,27 @@ bool launcherPresent() {
 
 // A started launcher, watched until it ends (which also reaps it).
 struct Launcher {
+    pid_t pid = 0;
     std::atomic<bool> ended{false};
     std::atomic<int> status{0};
+    // Held while the launcher is reaped, so it is never signalled after its
+    // process id is free for reuse.
+    std::mutex reaping;
+    bool reaped = false;
     bool failed() const {
         const int s = status.load();
         return !WIFEXITED(s) || WEXITSTATUS(s) != 0;
     }
+    // Ends the launcher and everything it started in its session, unless
+    // it has been reaped already.
+    void kill() {
+        std::lock_guard lock(reaping);
+        if (!reaped)
+            ::kill(-pid, SIGKILL);
+    }
 };
 
-// Starts the office in a session of its own, so it outlives the program and
-// no signal meant for the program reaches it. Nothing when it cannot start.
-std::shared_ptr<Launcher> startOffice(const CalcOfficeOptions& options) {
+QStringList officeArguments(const CalcOfficeOptions& options) {
     QStringList args{QStringLiteral("--accept=pipe,name=%1;urp;").arg(options.pipeName),
                      QStringLiteral("--norestore"), QStringLiteral("--nologo"),
                      QStringLiteral("--nodefault")};
@@ -96,6 +107,14 @@ std::shared_ptr<Launcher> startOffice(const CalcOfficeOptions& options) {
         args << QStringLiteral("--headless") << QStringLiteral("--invisible");
     if (!options.userInstallation.isEmpty())
         args << QStringLiteral("-env:UserInstallation=%1").arg(options.userInstallation);
+    return args;
+}
+
+// Starts the launcher in a session of its own, so the office it starts
+// outlives the program and no signal meant for the program reaches it.
+// Nothing when it cannot start.
+// Its standard output goes nowhere when `quiet`.
+std::shared_ptr<Launcher> startLauncher(const QStringList& args, bool quiet = false) {
     const QString program = officeProgram();
     if (!QFileInfo(program).isExecutable())
         return nullptr;
@@ -110,17 +129,31 @@ std::shared_ptr<Launcher> startOffice(const CalcOfficeOptions& options) {
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    if (quiet)
+        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int failure = posix_spawn(&pid, argv[0], nullptr, &attributes, argv.data(), environ);
+    const int failure = posix_spawn(&pid, argv[0], &files, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attributes);
     if (failure != 0)
         return nullptr;
     auto launcher = std::make_shared<Launcher>();
+    launcher->pid = pid;
     std::thread([pid, launcher] {
+        // Waits without reaping first: until it is reaped, the process id
+        // stays the launcher's, and kill() may still use it.
+        siginfo_t info{};
+        while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 &&
+               errno == EINTR) {
+        }
+        std::lock_guard lock(launcher->reaping);
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
         launcher->status = status;
+        launcher->reaped = true;
         launcher->ended = true;
     }).detach();
     return launcher;
@@ -196,7 +229,7 @@ Reference<css::uno::XComponentContext> ConnectToOffice(const CalcOfficeOptions& 
             return context;
         if (!start)
             throw SpreadsheetMissing("no spreadsheet application answers");
-        const std::shared_ptr<Launcher> launcher = startOffice(options);
+        const std::shared_ptr<Launcher> launcher = startLauncher(officeArguments(options));
         if (!launcher)
             throw SpreadsheetMissing("the spreadsheet application cannot be started");
         // A cold start takes about a second; a first start with a new
@@ -219,10 +252,31 @@ Reference<css::uno::XComponentContext> ConnectToOffice(const CalcOfficeOptions& 
             if (launcher->ended)
                 deadline = std::min(deadline, waited.elapsed() + HandOverMilliseconds);
         }
+        // An office that never answers is no use, and left running it would
+        // hold its profile: it ends here.
+        launcher->kill();
     } catch (const css::uno::Exception&) {
         RethrowAsSpreadsheetError();
     }
     throw SpreadsheetError("the spreadsheet application did not answer in time");
+}
+
+void TestOfficeStarts(const CalcOfficeOptions& options, OfficeThread* thread) {
+    try {
+        ConnectToOffice(options, false, thread);
+        return; // one is running
+    } catch (const SpreadsheetError&) {
+    }
+    // The launcher answers "--version" without starting an office.
+    const std::shared_ptr<Launcher> launcher = startLauncher({QStringLiteral("--version")}, true);
+    QElapsedTimer waited;
+    waited.start();
+    while (launcher && !launcher->ended && waited.elapsed() < options.startTimeoutMs)
+        pause(50);
+    if (launcher && !launcher->ended)
+        launcher->kill();
+    if (!launcher || !launcher->ended || launcher->failed())
+        throw SpreadsheetMissing("the spreadsheet application cannot be started");
 }
 
 } // namespace radixmill::uno

@@ -16,10 +16,17 @@ namespace css = com::sun::star;
 // answers on the pipe. Throws SpreadsheetMissing when not.
 void TestOfficeAvailable(const CalcOfficeOptions& options, OfficeThread* thread = nullptr);
 
+// Whether an office can be started: one answers on the pipe, or its
+// launcher runs and ends well when asked for its version (no office is left
+// running). Throws SpreadsheetMissing when not.
+void TestOfficeStarts(const CalcOfficeOptions& options, OfficeThread* thread = nullptr);
+
 // The office's component context. Starts the office (in a session of its
 // own, so it outlives the program) when it does not answer and `start` is
 // set. Throws SpreadsheetMissing when there is no office to start, or its
-// launcher ended without one answering; SpreadsheetError for other failures.
+// launcher ended without one answering; SpreadsheetError for other failures,
+// among them no answer within the start timeout (the launcher and whatever
+// it started are ended then).
 // With a thread, every call to the office is made there.
 css::uno::Reference<css::uno::XComponentContext>
 ConnectToOffice(const CalcOfficeOptions& options, bool start, OfficeThread* thread = nullptr);

@@ -1,13 +1,20 @@
 #include "input/list_file.h"
 
+#include "core/unblocked_file.h"
 #include "input/file_exists.h"
 
+#include <algorithm>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QStringDecoder>
 #include <stdexcept>
+#include <vector>
 
 namespace radixmill {
+
+namespace {
+// How often waiting events run while a large file is read.
+constexpr std::chrono::milliseconds ReadPumpEvery{25};
+} // namespace
 
 void SplitListText(QStringView text, const std::function<void(QStringView)>& entry,
                    const std::function<void()>& onLineFeed) {
@@ -35,19 +42,71 @@ void SplitListText(QStringView text, const std::function<void(QStringView)>& ent
     }
 }
 
+QByteArray ReadListFile(const QString& path, EventPump& events) {
+    constexpr qint64 limit = ListFileLimit;
+    constexpr qint64 Block = 1 << 20;
+    const auto tooLarge = [] {
+        return std::runtime_error("The file holds more than a number list can take (2 GiB)");
+    };
+    UnblockedFile file = UnblockedFile::forReading(path);
+    if (file.size() > limit)
+        throw tooLarge();
+    QElapsedTimer sincePump;
+    sincePump.start();
+    auto pumpIfDue = [&] {
+        if (sincePump.elapsed() >= ReadPumpEvery.count()) {
+            events.processEvents();
+            sincePump.restart();
+        }
+    };
+    // A regular file is read into room for all of it, so nothing is copied
+    // to grow. A pipe or a device has no size to go by and may never end: its
+    // bytes are kept in blocks as they come and joined at its end. Either
+    // read stops one byte past the limit.
+    QByteArray bytes;
+    bytes.reserve(file.size() + 1);
+    std::vector<QByteArray> blocks;
+    qint64 total = 0;
+    for (;;) {
+        const qint64 room = bytes.capacity() - total;
+        const qint64 want =
+            std::min({Block, limit + 1 - total, file.regular() && room > 0 ? room : Block});
+        QByteArray block;
+        if (file.regular())
+            bytes.resize(total + want);
+        else
+            block.resize(want);
+        char* into = file.regular() ? bytes.data() + total : block.data();
+        const auto got =
+            static_cast<qint64>(file.read(into, static_cast<std::size_t>(want), events));
+        total += got;
+        if (file.regular())
+            bytes.resize(total);
+        else if (got > 0) {
+            block.truncate(got);
+            blocks.push_back(std::move(block));
+        }
+        if (got == 0)
+            break;
+        if (total > limit)
+            throw tooLarge();
+        pumpIfDue();
+    }
+    if (!file.regular()) {
+        bytes.reserve(total);
+        for (const QByteArray& block : blocks)
+            bytes.append(block);
+    }
+    return bytes;
+}
+
 void LoadListFile(ListView& list, const QString& path, EventPump& events, MessageBoxes& messages,
                   std::chrono::milliseconds pumpEvery) {
     if (!FileExists(path)) {
         messages.show(QStringLiteral("File not found"));
         return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(file.errorString().toStdString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw std::runtime_error(file.errorString().toStdString());
-    file.close();
+    const QByteArray bytes = ReadListFile(path, events);
     AppendListText(list, bytes, events, pumpEvery);
 }
 

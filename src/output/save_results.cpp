@@ -1,6 +1,7 @@
 #include "output/save_results.h"
 
 #include "core/error_report.h"
+#include "core/unblocked_file.h"
 #include "output/output_file.h"
 #include "output/results_text.h"
 
@@ -10,19 +11,25 @@ namespace radixmill {
 
 void SaveResultsTextFile(const ListView& list, const QString& path, EventPump& events,
                          std::chrono::milliseconds pumpEvery) {
-    WriteTextFile(path, RenderResults(list, ResultsForm::File, events, pumpEvery));
+    WriteTextFile(path, RenderResults(list, ResultsForm::File, events, pumpEvery), events);
 }
 
-void WriteTextFile(const QString& path, const QString& text) {
-    OutputFile file(path);
+void WriteTextFile(const QString& path, const QString& text, EventPump& events) {
     // Encoded a slice at a time so the bytes never need a second full copy.
     QStringEncoder encode(QStringConverter::System);
     constexpr qsizetype Slice = 1 << 20;
-    for (qsizetype at = 0; at < text.size(); at += Slice) {
-        const QByteArray bytes =
-            encode(QStringView(text).sliced(at, std::min(Slice, text.size() - at)));
-        file.write(bytes);
+    auto eachSlice = [&](auto&& write) {
+        for (qsizetype at = 0; at < text.size(); at += Slice)
+            write(encode(QStringView(text).sliced(at, std::min(Slice, text.size() - at))));
+    };
+    // A pipe or a device is written into as its reader takes the bytes, the
+    // window answering meanwhile.
+    if (std::optional<UnblockedFile> stream = UnblockedFile::streamForWriting(path, events)) {
+        eachSlice([&](const QByteArray& bytes) { stream->write(bytes, events); });
+        return;
     }
+    OutputFile file(path);
+    eachSlice([&](const QByteArray& bytes) { file.write(bytes); });
     file.commit();
 }
 

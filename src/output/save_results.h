@@ -13,8 +13,9 @@ inline const QString ResultsFileFilter =
 
 // Writes text in the system's 8-bit encoding (no byte-order mark) through
 // OutputFile: a regular file is replaced only once everything is written,
-// a device or a pipe is written into; throws with the reason.
-void WriteTextFile(const QString& path, const QString& text);
+// a device or a pipe is written into without blocking the window (events
+// run while it waits for its reader); throws with the reason.
+void WriteTextFile(const QString& path, const QString& text, EventPump& events);
 
 // Renders first, then writes: an overflow while rendering leaves the file
 // untouched.

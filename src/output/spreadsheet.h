@@ -52,6 +52,13 @@ class SpreadsheetApplication {
     virtual std::unique_ptr<SpreadsheetWorkbook> addWorkbook() = 0;
     // Visible = true shows the application's window.
     virtual void setVisible(bool visible) = 0;
+    // Is the application still there to answer (it may have been closed,
+    // or its process ended)? Never throws.
+    virtual bool isRunning() { return true; }
+    // Proves that the application can be started, without keeping it
+    // running or opening a workbook; throws SpreadsheetMissing when it
+    // cannot.
+    virtual void testStart() {}
 };
 
 class SpreadsheetAutomation {

@@ -2,6 +2,8 @@
 
 #include "core/error_report.h"
 
+#include <optional>
+
 namespace radixmill {
 
 namespace {
@@ -50,19 +52,23 @@ void exportTable(Form& form, SpreadsheetAutomation& automation, ExportObjects& o
     const int rows = table.rowCount();
     for (int k = 1; k <= rows; ++k) {
         form.events.processEvents();
-        if (readTable([&] { return table.checked(k); })) {
-            column = 1;
-            const int rowColumns = table.columnCount();
-            for (int c = 1; c <= rowColumns; ++c) {
-                form.events.processEvents();
-                // "=" would start a formula: sub-texts lose every one.
-                const QString text = readTable([&] {
-                    return c == 1 ? table.mainText(k)
-                                  : QString(table.subText(k, c - 1)).remove(u'=');
-                });
-                sheet.setCellValue(row, column, text);
-                ++column;
-            }
+        // A row's mark and texts are read together, with no events between,
+        // so a table that changes meanwhile never yields a row made of two.
+        const QStringList texts = readTable([&] {
+            QStringList cells;
+            if (!table.checked(k))
+                return cells;
+            // "=" would start a formula: sub-texts lose every one.
+            cells << table.mainText(k);
+            for (int c = 2; c <= table.columnCount(); ++c)
+                cells << QString(table.subText(k, c - 1)).remove(u'=');
+            return cells;
+        });
+        column = 1;
+        for (const QString& text : texts) {
+            form.events.processEvents();
+            sheet.setCellValue(row, column, text);
+            ++column;
         }
         ++row;
     }
@@ -71,14 +77,16 @@ void exportTable(Form& form, SpreadsheetAutomation& automation, ExportObjects& o
 
 // What the user is told when an export stopped part-way: the reason in
 // plain words, and what is left of it only where that is so.
-QString StoppedText(const std::exception_ptr& failure, bool hadWorkbook, bool open) {
+QString StoppedText(const std::exception_ptr& failure, bool hadWorkbook, bool open, bool running) {
     QString reason = DescriptionOf(failure);
     try {
         std::rethrow_exception(failure);
     } catch (const TableChanged&) {
     } catch (...) {
         // The application's own failure tells less than this.
-        if (hadWorkbook && !open)
+        if (!running)
+            reason = QStringLiteral("the spreadsheet application was closed");
+        else if (hadWorkbook && !open)
             reason = QStringLiteral("the workbook was closed");
     }
     QString text = QStringLiteral("The export to the spreadsheet stopped: %1.").arg(reason);
@@ -87,16 +95,42 @@ QString StoppedText(const std::exception_ptr& failure, bool hadWorkbook, bool op
     return text;
 }
 
+// The busy pointer while the handler waits for the application.
+class BusyPointer {
+  public:
+    explicit BusyPointer(Pointer& pointer) : pointer_(pointer) {
+        pointer_.setShape(PointerShape::Busy);
+    }
+    ~BusyPointer() { pointer_.setShape(PointerShape::Default); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+  private:
+    Pointer& pointer_;
+};
+
+// Is a spreadsheet application there at all? Ask, and let go again. With
+// nothing to export, no workbook is made, so the test then also proves that
+// the application starts.
+bool SpreadsheetAvailable(Form& form, SpreadsheetAutomation& automation) {
+    try {
+        std::unique_ptr<SpreadsheetApplication> application = automation.createApplication();
+        if (application && form.listView2.rowCount() == 0)
+            application->testStart();
+        return application != nullptr;
+    } catch (const WindowClosed&) {
+        throw;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace
 
 void PushButton13_Click(Form& form, SpreadsheetAutomation& automation) {
-    // Is a spreadsheet application there at all? Ask, and let go again.
-    bool available = false;
-    try {
-        available = automation.createApplication() != nullptr;
-    } catch (...) {
-    }
-    if (!available) {
+    auto busy = std::make_optional<BusyPointer>(form.pointer);
+    if (!SpreadsheetAvailable(form, automation)) {
+        busy.reset();
         form.messages.show(SpreadsheetMissingText);
         return;
     }
@@ -110,6 +144,7 @@ void PushButton13_Click(Form& form, SpreadsheetAutomation& automation) {
         throw;
     } catch (const SpreadsheetMissing&) {
         // There after the test, yet it could not be started.
+        busy.reset();
         form.messages.show(SpreadsheetMissingText);
         return;
     } catch (...) {
@@ -119,11 +154,13 @@ void PushButton13_Click(Form& form, SpreadsheetAutomation& automation) {
         return;
     // Let go first: cells still on their way then reach the workbook before
     // the message speaks of them.
-    const bool open = objects.workbook && objects.workbook->isOpen();
+    const bool running = !objects.application || objects.application->isRunning();
+    const bool open = running && objects.workbook && objects.workbook->isOpen();
     const bool hadWorkbook = objects.workbook != nullptr;
     objects.workbook.reset();
     objects.application.reset();
-    form.messages.show(StoppedText(failure, hadWorkbook, open));
+    busy.reset();
+    form.messages.show(StoppedText(failure, hadWorkbook, open, running));
 }
 
 } // namespace radixmill

@@ -168,25 +168,33 @@ TEST_F(RealDialogTest, ATypedNameOfAMissingFileReachesFileNotFound) {
     EXPECT_EQ(w.pointer().shape(), PointerShape::Default);
 }
 
-TEST_F(RealDialogTest, SeveralFilesLoadInTheOrderTheDialogListsThem) {
+TEST_F(RealDialogTest, SeveralFilesLoadInTheOrderOfTheNameBox) {
     const QString folder = programFolder.filePath("lists");
     writeFile(folder + "/a.txt", "A1\r\nA2\r\n");
     writeFile(folder + "/b.txt", "B\r\n");
     writeFile(folder + "/c.txt", "C\r\n");
-    MainWindow& w = openRealWindow();
-    ModalScript script({[&](QWidget* modal) {
-        QListView* view = showFolder(modal, folder, 3);
-        if (!view)
-            return;
-        // Clicked c, then a, then b; the dialog lists a, b, c.
-        clickFile(view, "c.txt", Qt::NoModifier);
-        clickFile(view, "a.txt", Qt::ControlModifier);
-        clickFile(view, "b.txt", Qt::ControlModifier);
-        auto* buttons = modal->findChild<QDialogButtonBox*>();
-        ASSERT_NE(buttons, nullptr);
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
-    }});
-    w.findChild<QPushButton*>("PushButton3")->click();
-    EXPECT_TRUE(script.done());
-    EXPECT_EQ(entries(), (std::vector<QString>{"A1", "A2", "B", "C"}));
+    for (const char* typed : {"", R"("b.txt" "c.txt" "a.txt")"}) {
+        MainWindow& w = openRealWindow();
+        ModalScript script({[&](QWidget* modal) {
+            QListView* view = showFolder(modal, folder, 3);
+            if (!view)
+                return;
+            // Clicked c, then a, then b (the dialog lists a, b, c), or typed.
+            clickFile(view, "c.txt", Qt::NoModifier);
+            clickFile(view, "a.txt", Qt::ControlModifier);
+            clickFile(view, "b.txt", Qt::ControlModifier);
+            if (auto* edit = modal->findChild<QLineEdit*>("fileNameEdit"); *typed && edit) {
+                edit->clear();
+                QTest::keyClicks(edit, typed);
+            }
+            auto* buttons = modal->findChild<QDialogButtonBox*>();
+            ASSERT_NE(buttons, nullptr);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+        }});
+        w.findChild<QPushButton*>("PushButton3")->click();
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(entries(), (*typed ? std::vector<QString>{"B", "C", "A1", "A2"}
+                                     : std::vector<QString>{"C", "A1", "A2", "B"}));
+        window.reset();
+    }
 }

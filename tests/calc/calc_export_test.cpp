@@ -5,6 +5,7 @@
 #include "office_fixture.h"
 #include "output/spreadsheet_export.h"
 #include "support/doubles.h"
+#include "support/files.h"
 
 #include <com/sun/star/table/CellContentType.hpp>
 #include <com/sun/star/table/XCell.hpp>
@@ -118,25 +119,31 @@ TEST_F(CalcExportTest, AnEmptyTableStartsNoOffice) {
     EXPECT_EQ(ProcessesMentioning(office.profile.path()), std::vector<pid_t>{});
 }
 
-TEST_F(CalcExportTest, ALauncherThatCannotStartIsReportedAtOnce) {
-    QTemporaryDir launchers;
-    QFile launcher(launchers.filePath("soffice"));
-    ASSERT_TRUE(launcher.open(QIODevice::WriteOnly));
-    launcher.write("#!/bin/sh\necho 'cannot start' >&2\nexit 1\n");
-    launcher.close();
-    launcher.setPermissions(launcher.permissions() | QFile::ExeOwner);
+TEST_F(CalcExportTest, ALauncherThatFailsOrHangsIsReportedAndEnded) {
+    const QString missing = SpreadsheetMissingText;
+    const QString late = "The export to the spreadsheet stopped: the spreadsheet application did "
+                         "not answer in time.";
+    const std::tuple<const char*, int, QString> cases[] = {{"exit 1", 1, missing},
+                                                           {"exit 1", 0, missing},
+                                                           {"sleep 600", 1, late},
+                                                           {"sleep 600", 0, missing}};
     const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(launchers.path()) + ":" + path);
-    fill(f.listView2, numberedRows(1));
-    office.options.startTimeoutMs = 30000;
-    CalcModuleAutomation automation(QStringLiteral(RADIXMILL_CALC_MODULE), office.options);
-    QElapsedTimer timer;
-    timer.start();
-    PushButton13_Click(f.form, automation);
-    const qint64 waited = timer.elapsed();
-    qputenv("PATH", path);
-    EXPECT_EQ(f.messages.texts(), std::vector<QString>{SpreadsheetMissingText});
-    EXPECT_LT(waited, office.options.startTimeoutMs / 3) << "not the whole start timeout";
+    for (const auto& [script, rows, text] : cases) {
+        SCOPED_TRACE(std::string(script) + " " + std::to_string(rows));
+        QTemporaryDir launchers;
+        writeFile(launchers.filePath("soffice"), QByteArray("#!/bin/sh\n") + script + "\n");
+        QFile::setPermissions(launchers.filePath("soffice"), QFile::ReadOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(launchers.path()) + ":" + path);
+        FakeForm form;
+        fill(form.listView2, numberedRows(rows));
+        office.options.startTimeoutMs = 3000;
+        CalcModuleAutomation automation(QStringLiteral(RADIXMILL_CALC_MODULE), office.options);
+        PushButton13_Click(form.form, automation);
+        qputenv("PATH", path);
+        EXPECT_EQ(form.messages.texts(), std::vector<QString>{text});
+        EXPECT_EQ(form.pointer.history, (std::vector{PointerShape::Busy, PointerShape::Default}));
+        EXPECT_EQ(ProcessesMentioning(launchers.path()), std::vector<pid_t>{}) << "ended";
+    }
 }
 
 TEST_F(CalcExportTest, AStopPartWaySaysWhatHappenedAndOnlyWhatIsTrue) {
@@ -145,12 +152,15 @@ TEST_F(CalcExportTest, AStopPartWaySaysWhatHappenedAndOnlyWhatIsTrue) {
         const char* what;
         bool closeWorkbook;
         QString text;
+        bool killOffice = false; // last: the office is gone after it
     } cases[] = {
         {"the workbook closed", true,
          "The export to the spreadsheet stopped: the workbook was closed."},
         {"a row removed", false,
          "The export to the spreadsheet stopped: the results table changed during the "
          "export.\r\rWhat was written so far stays in the new workbook."},
+        {"the office killed", false,
+         "The export to the spreadsheet stopped: the spreadsheet application was closed.", true},
     };
     CalcModuleAutomation automation(QStringLiteral(RADIXMILL_CALC_MODULE), office.options);
     for (const auto& c : cases) {
@@ -160,6 +170,10 @@ TEST_F(CalcExportTest, AStopPartWaySaysWhatHappenedAndOnlyWhatIsTrue) {
         form.events.onPump = [&](int call) {
             if (call != 3 + 100) // in the middle of the rows
                 return;
+            if (c.killOffice) {
+                ::kill(-static_cast<pid_t>(office.office.processId()), SIGKILL);
+                return;
+            }
             if (!c.closeWorkbook) {
                 form.listView2.removeRow(form.listView2.rowCount());
                 return;
@@ -171,7 +185,7 @@ TEST_F(CalcExportTest, AStopPartWaySaysWhatHappenedAndOnlyWhatIsTrue) {
         };
         PushButton13_Click(form.form, automation);
         EXPECT_EQ(form.messages.texts(), std::vector<QString>{c.text});
-        if (!c.closeWorkbook) {
+        if (!c.closeWorkbook && !c.killOffice) {
             // What the message claims: the rows before the change are there.
             const auto sheets = office.openSheets();
             ASSERT_EQ(sheets.size(), 1u);

@@ -42,6 +42,12 @@ class RecordingAutomation : public SpreadsheetAutomation {
         void setVisible(bool visible) override {
             log.note(visible ? "Visible=true" : "Visible=false");
         }
+        bool isRunning() override { return log.running; }
+        void testStart() override {
+            log.note("testStart");
+            if (!log.starts)
+                throw SpreadsheetMissing("the launcher failed");
+        }
         RecordingAutomation& log;
     };
 
@@ -59,6 +65,7 @@ class RecordingAutomation : public SpreadsheetAutomation {
 
     bool installed = true;
     bool workbookOpen = true;
+    bool running = true, starts = true;
     std::optional<std::size_t> failAt;
     std::vector<QString> calls;
 };
@@ -104,12 +111,29 @@ TEST_F(SpreadsheetExportTest, NotInstalledSaysSoEvenForAnEmptyTable) {
                                         "have it installed to use this feature.");
     EXPECT_EQ(f.messages.shown[0].icon, MessageIcon::None);
     EXPECT_EQ(f.messages.shown[0].title, "Radixmill");
+    automation.installed = true;
+    automation.starts = false; // there, but its launcher fails
+    PushButton13_Click(f.form, automation);
+    EXPECT_EQ(f.messages.texts(), std::vector(2, SpreadsheetMissingText));
+    using enum PointerShape;
+    EXPECT_EQ(f.pointer.history, (std::vector{Busy, Default, Busy, Default}));
 }
 
-TEST_F(SpreadsheetExportTest, AnEmptyTableMakesNoWorkbook) {
+TEST_F(SpreadsheetExportTest, AnEmptyTableMakesNoWorkbookButTestsTheStart) {
     PushButton13_Click(f.form, automation);
-    EXPECT_EQ(automation.calls, (Calls{"create", "release"}));
+    EXPECT_EQ(automation.calls, (Calls{"create", "testStart", "release"}));
     EXPECT_TRUE(f.messages.shown.empty());
+}
+
+TEST_F(SpreadsheetExportTest, ARowIsReadWholeThoughTheTableChangesMidRow) {
+    addRow("1", "k1", "r1", true);
+    addRow("2", "k2", "r2", true);
+    f.events.onPump = [&](int call) {
+        if (call == 6) // after the first cell of the first row
+            f.listView2.removeRow(1);
+    };
+    PushButton13_Click(f.form, automation);
+    EXPECT_EQ(automation.calls[HeaderCalls.size() + 1], "Cells(2,2).Value=k1");
 }
 
 TEST_F(SpreadsheetExportTest, NoneCheckedGivesTheHeaderRowAlone) {
@@ -144,7 +168,10 @@ TEST_F(SpreadsheetExportTest, AFailurePartWaySaysWhatHappenedAndWhatIsLeft) {
     const struct {
         bool removeRow, workbookOpen;
         QString text;
+        bool running = true;
     } cases[] = {
+        {false, false,
+         "The export to the spreadsheet stopped: the spreadsheet application was closed.", false},
         {false, true,
          "The export to the spreadsheet stopped: the workbook was closed.\r\rWhat was written so "
          "far stays in the new workbook."},
@@ -161,6 +188,7 @@ TEST_F(SpreadsheetExportTest, AFailurePartWaySaysWhatHappenedAndWhatIsLeft) {
         for (int i = 1; i <= 2; ++i)
             form.listView2.setChecked(form.listView2.appendRow(QString::number(i)), true);
         office.workbookOpen = c.workbookOpen;
+        office.running = c.running;
         if (c.removeRow)
             form.events.onPump = [&](int call) {
                 if (call == 4) // before the first row
