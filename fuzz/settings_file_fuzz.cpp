@@ -70,8 +70,8 @@ std::optional<std::optional<QString>> textOf(const QVariant& value) {
 }
 
 std::string shownText(const std::optional<QString>& text) {
-    return text ? fuzz::shown(std::u16string_view(
-                      reinterpret_cast<const char16_t*>(text->utf16()), std::size_t(text->size())))
+    return text ? fuzz::shown(std::u16string_view(reinterpret_cast<const char16_t*>(text->utf16()),
+                                                  std::size_t(text->size())))
                 : std::string("(none)");
 }
 
@@ -89,10 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (scan.strayLines != before.formatError)
         fuzz::mismatch("lines that are not settings: " + std::to_string(scan.strayLines));
     const std::optional<QString> ours =
-        scan.valueBegin ? ini::DecodeValue(file.sliced(*scan.valueBegin,
-                                                       scan.valueEnd - *scan.valueBegin))
-                              .text
-                        : std::nullopt;
+        scan.valueBegin
+            ? ini::DecodeValue(file.sliced(*scan.valueBegin, scan.valueEnd - *scan.valueBegin)).text
+            : std::nullopt;
     const auto theirs = textOf(before.values.value(Key));
     if (theirs && ours != *theirs)
         fuzz::mismatch("read " + shownText(ours) + ", QSettings read " + shownText(*theirs));
@@ -100,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QByteArray encoded;
     ini::AppendEncodedValue(encoded, value);
     const ini::EditedFile edited = ini::WithValue(file, scan, u"Zip Codes", encoded);
-    Reference after = readWithQSettings(edited.before.toByteArray() + edited.middle +
-                                        edited.after.toByteArray());
+    Reference after =
+        readWithQSettings(edited.before.toByteArray() + edited.middle + edited.after.toByteArray());
     const QVariant written = after.values.take(Key);
     if (written.typeId() != QMetaType::QString || written.toString() != value)
         fuzz::mismatch("wrote " + shownText(value) + ", QSettings read " +

@@ -77,8 +77,9 @@ class TemporaryFile {
         for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
             path_ = folder + "/." + name + '.' +
                     QByteArray::number(QRandomGenerator::global()->generate(), 36);
-            fd_ = retried(
-                [&] { return ::open(path_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); });
+            fd_ = retried([&] {
+                return ::open(path_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            });
             if (fd_ < 0 && errno != EEXIST)
                 fail(errno);
         }
@@ -129,7 +130,8 @@ class TemporaryFile {
 
 // Makes the rename itself last; the file is in place whatever this says.
 void syncFolder(const QByteArray& folder) {
-    const int fd = retried([&] { return ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    const int fd =
+        retried([&] { return ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (fd < 0)
         return;
     retried([&] { return ::fsync(fd); });
@@ -177,7 +179,8 @@ std::optional<QByteArray> ReadSettingsFile(const QString& path) {
 void ReplaceSettingsFile(const QString& path, const std::vector<QByteArrayView>& pieces) {
     const Target target = targetOf(path);
     const qsizetype slash = target.path.lastIndexOf('/');
-    const QByteArray folder = slash > 0 ? target.path.first(slash) : QByteArray(slash == 0 ? "/" : ".");
+    const QByteArray folder =
+        slash > 0 ? target.path.first(slash) : QByteArray(slash == 0 ? "/" : ".");
     const QByteArray name = target.path.sliced(slash + 1);
     if (!target.status)
         QDir().mkpath(QFile::decodeName(folder)); // a first save; the open names any failure

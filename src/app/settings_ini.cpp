@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/settings_ini.h"
 
-
 namespace radixmill::ini {
 
 namespace {
@@ -186,8 +185,7 @@ KeyScan ScanForKey(QByteArrayView d, QStringView section, QStringView key) {
             continue;
         }
         scan.anySettings = true;
-        const QString name =
-            decodedKey(trimmedKey(d.sliced(line.start, line.equals - line.start)));
+        const QString name = decodedKey(trimmedKey(d.sliced(line.start, line.equals - line.start)));
         if (group.size() + name.size() == target.size() && group + name == target) {
             scan.valueBegin = line.equals + 1;
             scan.valueEnd = end;

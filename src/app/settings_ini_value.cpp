@@ -169,8 +169,8 @@ DecodedValue fromStored(QString text) {
                 return {text.sliced(8).chopped(1), true};
             if (text == u"@Invalid()")
                 return {};
-            for (const char16_t* other : {u"@Variant(", u"@DateTime(", u"@Rect(", u"@Size(",
-                                          u"@Point("})
+            for (const char16_t* other :
+                 {u"@Variant(", u"@DateTime(", u"@Rect(", u"@Size(", u"@Point("})
                 if (text.startsWith(QStringView(other)))
                     return {QString(), false}; // another type: no text of its own
         }

@@ -35,14 +35,15 @@ QString QtSettingsStore::read(const QString& application, const QString& section
         if (holdsNoSettings(scan))
             problem = NoSettings;
         if (scan.valueBegin)
-            return ini::DecodeValue(QByteArrayView(*file).sliced(
-                                        *scan.valueBegin, scan.valueEnd - *scan.valueBegin))
+            return ini::DecodeValue(QByteArrayView(*file).sliced(*scan.valueBegin,
+                                                                 scan.valueEnd - *scan.valueBegin))
                 .text.value_or(fallback);
     } catch (const SettingsFileError& error) {
         problem = QString::fromLocal8Bit(error.what());
     }
     if (!problem.isEmpty() && readProblem_.isEmpty())
-        readProblem_ = QStringLiteral("The settings could not be read from %1: %2").arg(path, problem);
+        readProblem_ =
+            QStringLiteral("The settings could not be read from %1: %2").arg(path, problem);
     return fallback;
 }
 
@@ -64,9 +65,8 @@ void QtSettingsStore::write(const QString& application, const QString& section, 
         QByteArray encoded;
         ini::AppendEncodedValue(encoded, value);
         // Rewriting a file with what it holds changes nothing.
-        if (scan.valueBegin &&
-            QByteArrayView(file).sliced(*scan.valueBegin, scan.valueEnd - *scan.valueBegin) ==
-                encoded)
+        if (scan.valueBegin && QByteArrayView(file).sliced(
+                                   *scan.valueBegin, scan.valueEnd - *scan.valueBegin) == encoded)
             return;
         const ini::EditedFile edited = ini::WithValue(file, scan, key, std::move(encoded));
         ReplaceSettingsFile(path, {edited.before, edited.middle, edited.after});
