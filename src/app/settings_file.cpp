@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "app/settings_file.h"
 
+#include "output/replacement_file.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
+#include <QFileInfo>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,74 +72,6 @@ Target targetOf(const QString& path) {
     return target;
 }
 
-// A temporary file that goes again unless it was renamed into place.
-class TemporaryFile {
-  public:
-    TemporaryFile(const QByteArray& folder, const QByteArray& name) {
-        for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
-            path_ = folder + "/." + name + '.' +
-                    QByteArray::number(QRandomGenerator::global()->generate(), 36);
-            fd_ = retried([&] {
-                return ::open(path_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            });
-            if (fd_ < 0 && errno != EEXIST)
-                fail(errno);
-        }
-        if (fd_ < 0)
-            fail(EEXIST);
-    }
-    ~TemporaryFile() {
-        if (fd_ >= 0)
-            ::close(fd_);
-        if (!path_.isEmpty())
-            ::unlink(path_.constData());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    void write(QByteArrayView bytes) {
-        const char* data = bytes.data();
-        qsizetype left = bytes.size();
-        while (left > 0) {
-            const ssize_t put = retried([&] { return ::write(fd_, data, std::size_t(left)); });
-            if (put <= 0)
-                fail(put < 0 ? errno : ENOSPC);
-            data += put;
-            left -= put;
-        }
-    }
-    // Synced and closed: every byte is on the disk, or the reason is known.
-    void finish() {
-        if (retried([&] { return ::fsync(fd_); }) != 0)
-            fail(errno);
-        const int closed = ::close(fd_);
-        fd_ = -1;
-        // Linux has let go of the descriptor even when interrupted.
-        if (closed != 0 && errno != EINTR)
-            fail(errno);
-    }
-    void renameTo(const QByteArray& path) {
-        if (retried([&] { return ::rename(path_.constData(), path.constData()); }) != 0)
-            fail(errno);
-        path_.clear();
-    }
-    int fd() const { return fd_; }
-
-  private:
-    QByteArray path_;
-    int fd_ = -1;
-};
-
-// Makes the rename itself last; the file is in place whatever this says.
-void syncFolder(const QByteArray& folder) {
-    const int fd =
-        retried([&] { return ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-    if (fd < 0)
-        return;
-    retried([&] { return ::fsync(fd); });
-    ::close(fd);
-}
-
 } // namespace
 
 std::optional<QByteArray> ReadSettingsFile(const QString& path) {
@@ -178,21 +112,16 @@ std::optional<QByteArray> ReadSettingsFile(const QString& path) {
 
 void ReplaceSettingsFile(const QString& path, const std::vector<QByteArrayView>& pieces) {
     const Target target = targetOf(path);
-    const qsizetype slash = target.path.lastIndexOf('/');
-    const QByteArray folder =
-        slash > 0 ? target.path.first(slash) : QByteArray(slash == 0 ? "/" : ".");
-    const QByteArray name = target.path.sliced(slash + 1);
-    if (!target.status)
-        QDir().mkpath(QFile::decodeName(folder)); // a first save; the open names any failure
-    TemporaryFile temporary(folder, name);
-    // The replacement keeps the former file's permissions.
-    if (target.status)
-        ::fchmod(temporary.fd(), target.status->st_mode & 07777);
-    for (const QByteArrayView piece : pieces)
-        temporary.write(piece);
-    temporary.finish();
-    temporary.renameTo(target.path);
-    syncFolder(folder);
+    if (!target.status) // a first save; the open names any failure
+        QDir().mkpath(QFileInfo(QFile::decodeName(target.path)).absolutePath());
+    try {
+        ReplacementFile file(QFile::decodeName(target.path), 0600);
+        for (const QByteArrayView piece : pieces)
+            file.write(piece);
+        file.commit();
+    } catch (const FileError& error) {
+        throw SettingsFileError(error.what());
+    }
 }
 
 } // namespace radixmill

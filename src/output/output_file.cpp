@@ -1,11 +1,12 @@
 #include "output/output_file.h"
 
+#include "output/replacement_file.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,16 +48,16 @@ OutputFile::OutputFile(const QString& path) {
         inPlace_ = RegularFileOn(file_->handle());
         return;
     }
-    file_ = std::make_unique<QSaveFile>(path);
-    errno = 0;
-    if (file_->open(mode))
+    try {
+        replacement_ = std::make_unique<ReplacementFile>(path, 0666);
         return;
-    const int error = errno;
-    // Where the folder cannot take a temporary file, an existing file is
-    // written in place rather than not at all.
-    if (error == EACCES && file_->error() == QFileDevice::OpenError && openInPlace(path))
-        return;
-    fail(error);
+    } catch (const FileError& error) {
+        // Where the folder cannot take a temporary file, an existing file is
+        // written in place rather than not at all.
+        if (error.code == EACCES && openInPlace(path))
+            return;
+        throw std::runtime_error(error.what());
+    }
 }
 
 // Opens an existing regular file for writing without emptying it yet;
@@ -88,12 +89,13 @@ void OutputFile::emptyOnce() {
         fail(errno);
 }
 
-OutputFile::~OutputFile() {
-    if (auto* save = dynamic_cast<QSaveFile*>(file_.get()); save && save->isOpen())
-        save->cancelWriting();
-}
+OutputFile::~OutputFile() = default;
 
 void OutputFile::write(QByteArrayView bytes) {
+    if (replacement_) {
+        replacement_->write(bytes);
+        return;
+    }
     const char* data = bytes.data();
     qint64 left = bytes.size();
     if (left > 0)
@@ -110,12 +112,11 @@ void OutputFile::write(QByteArrayView bytes) {
 }
 
 void OutputFile::commit() {
-    errno = 0;
-    if (auto* save = dynamic_cast<QSaveFile*>(file_.get())) {
-        if (!save->commit())
-            fail(errno);
+    if (replacement_) {
+        replacement_->commit();
         return;
     }
+    errno = 0;
     emptyOnce();
     file_->close();
     if (file_->error() != QFileDevice::NoError)

@@ -17,6 +17,8 @@ class QFileDevice;
 
 namespace radixmill {
 
+class ReplacementFile;
+
 // A file as the system knows it, whatever name reaches it.
 struct FileIdentity {
     unsigned long long device = 0, inode = 0;
@@ -51,7 +53,8 @@ class OutputFile {
     void emptyOnce();
     [[noreturn]] void fail(int error) const;
 
-    std::unique_ptr<QFileDevice> file_;
+    std::unique_ptr<QFileDevice> file_;            // written into: a device, a pipe, in place
+    std::unique_ptr<ReplacementFile> replacement_; // or replaced all or nothing
     std::optional<FileIdentity> inPlace_;
     bool emptyPending_ = false;
 };
