@@ -162,6 +162,9 @@ KeyScan ScanForKey(QByteArrayView d, QStringView section, QStringView key) {
     const QString target = targetGroup + key.toString();
     QString group;
     bool inTarget = false, targetSeen = false, placed = false;
+    // QSettings writes its groups sorted by name: a new one goes before the
+    // first that sorts after it.
+    std::optional<qsizetype> laterGroup;
     qsizetype pos = begin;
     Line line, last;
     while (nextLine(d, pos, line)) {
@@ -173,6 +176,8 @@ KeyScan ScanForKey(QByteArrayView d, QStringView section, QStringView key) {
             scan.strayLines |= text.indexOf(']') < 0;
             group = groupOf(text);
             inTarget = group == targetGroup;
+            if (!laterGroup && !group.isEmpty() && QStringView(group).chopped(1) > section)
+                laterGroup = line.start;
             if (inTarget) {
                 targetSeen = true;
                 placed = false;
@@ -198,12 +203,14 @@ KeyScan ScanForKey(QByteArrayView d, QStringView section, QStringView key) {
         }
     }
     if (!targetSeen) {
-        scan.insertAt = d.size();
-        if (d.sliced(begin).trimmed().size() > 0)
+        scan.insertAt = laterGroup.value_or(d.size());
+        if (!laterGroup && d.sliced(begin).trimmed().size() > 0)
             scan.insertPrefix = "\n";
         scan.insertPrefix += '[';
         AppendEncodedKey(scan.insertPrefix, section);
         scan.insertPrefix += "]\n";
+        if (laterGroup)
+            scan.insertSuffix = "\n";
     }
     if (scan.insertAt > begin && !isLineBreak(d[scan.insertAt - 1]))
         scan.insertPrefix.prepend('\n');
@@ -230,6 +237,7 @@ EditedFile WithValue(QByteArrayView file, const KeyScan& scan, QStringView key,
     middle += '=';
     middle += encodedValue;
     middle += '\n';
+    middle += scan.insertSuffix;
     return {file.first(scan.insertAt), std::move(middle), file.sliced(scan.insertAt)};
 }
 

@@ -26,7 +26,7 @@ struct KeyScan {
     // Where a new "key=value" line goes when the key has no value yet, and
     // the text that must precede it there (a line break, a group header).
     qsizetype insertAt = 0;
-    QByteArray insertPrefix;
+    QByteArray insertPrefix, insertSuffix;
     // Whether anything at all could be read as settings: a group header or
     // a "key=value" line; and whether lines were met that are neither.
     bool anySettings = false;
