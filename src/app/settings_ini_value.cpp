@@ -308,8 +308,7 @@ void AppendEncodedValue(QByteArray& out, QStringView value) {
     // Quoted where it holds ";", "," or "=", or starts or ends with a blank.
     bool quoted = !value.isEmpty() && ((!hasNull && !hasAt && value.front() == u' ') ||
                                        (!hasNull && value.back() == u' '));
-    for (const QChar ch : value)
-        quoted = quoted || ch == u';' || ch == u',' || ch == u'=';
+    quoted = quoted || value.contains(u';') || value.contains(u',') || value.contains(u'=');
     const qsizetype start = out.size();
     out.resize(start + 4 * value.size() + 16);
     Escaper escaper(out.data() + start + (quoted ? 1 : 0));
