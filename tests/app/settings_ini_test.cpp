@@ -2,9 +2,11 @@
 // The settings file's format against QSettings itself, on random values: a
 // file QSettings wrote, given a new value by the program, is byte for byte
 // the file QSettings writes; and each reads what the other wrote.
+#include "app/number_list_setting.h"
 #include "app/settings_ini.h"
 
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -97,4 +99,21 @@ TEST(SettingsFormat, MatchesQSettingsByteForByteOnRandomValues) {
         file.close();
         EXPECT_EQ(QSettings(mine, QSettings::IniFormat).value(key).toString(), value);
     }
+}
+
+// A long list is handed to the list in batches, whole and in order, and a
+// restore that takes longer than a tenth of a second lets events in.
+TEST(RestoreNumberList, RestoresLongListsWholeLettingEventsIn) {
+    QString value;
+    for (int i = 1; i <= 300000; ++i)
+        value += QString::number(i) + (i % 2 ? ";;" : ";"); // empty pieces are skipped
+    ListView list;
+    int pauses = 0;
+    QElapsedTimer timer;
+    timer.start();
+    RestoreNumberList(list, value, [&] { ++pauses; });
+    EXPECT_EQ(list.rowCount(), 300000);
+    EXPECT_EQ(list.mainText(65537), "65537");
+    EXPECT_EQ(list.mainText(300000), "300000");
+    EXPECT_TRUE(pauses > 0 || timer.elapsed() < 100) << timer.elapsed() << " ms without a pause";
 }
