@@ -153,6 +153,35 @@ QString groupOf(QByteArrayView header) {
     return decodedKey(name) + u'/';
 }
 
+// Where a new group goes: before the first that sorts after it, else at
+// the end, with the blank line QSettings puts between groups.
+void placeNewGroup(KeyScan& scan, QByteArrayView d, qsizetype begin, QStringView section,
+                   std::optional<qsizetype> laterGroup) {
+    scan.insertAt = laterGroup.value_or(d.size());
+    if (!laterGroup && d.sliced(begin).trimmed().size() > 0)
+        scan.insertPrefix = "\n";
+    scan.insertPrefix += '[';
+    AppendEncodedKey(scan.insertPrefix, section);
+    scan.insertPrefix += "]\n";
+    if (laterGroup)
+        scan.insertSuffix = "\n";
+}
+
+// A new line starts on a line of its own; a last line left open (inside
+// quotes, or after a "\" that would take the next byte) is closed first.
+void closeLastLine(KeyScan& scan, QByteArrayView d, qsizetype begin, const Line& last) {
+    if (scan.insertAt > begin && !isLineBreak(d[scan.insertAt - 1]))
+        scan.insertPrefix.prepend('\n');
+    if (scan.insertAt == d.size() && last.start + last.length == d.size() &&
+        (last.inQuotes || last.danglingEscape)) {
+        if (scan.insertPrefix.startsWith('\n'))
+            scan.insertPrefix.remove(0, 1);
+        scan.insertPrefix.prepend(last.inQuotes ? "\"\n" : "\n");
+        if (last.danglingEscape)
+            scan.insertPrefix.prepend('\n');
+    }
+}
+
 } // namespace
 
 KeyScan ScanForKey(QByteArrayView d, QStringView section, QStringView key) {
@@ -202,27 +231,9 @@ KeyScan ScanForKey(QByteArrayView d, QStringView section, QStringView key) {
             scan.insertAt = placed ? line.start : physicalEnd(d, end, true);
         }
     }
-    if (!targetSeen) {
-        scan.insertAt = laterGroup.value_or(d.size());
-        if (!laterGroup && d.sliced(begin).trimmed().size() > 0)
-            scan.insertPrefix = "\n";
-        scan.insertPrefix += '[';
-        AppendEncodedKey(scan.insertPrefix, section);
-        scan.insertPrefix += "]\n";
-        if (laterGroup)
-            scan.insertSuffix = "\n";
-    }
-    if (scan.insertAt > begin && !isLineBreak(d[scan.insertAt - 1]))
-        scan.insertPrefix.prepend('\n');
-    // A last line left open would take the new one in: close it first.
-    if (scan.insertAt == d.size() && last.start + last.length == d.size() &&
-        (last.inQuotes || last.danglingEscape)) {
-        if (scan.insertPrefix.startsWith('\n'))
-            scan.insertPrefix.remove(0, 1);
-        scan.insertPrefix.prepend(last.inQuotes ? "\"\n" : "\n");
-        if (last.danglingEscape)
-            scan.insertPrefix.prepend('\n');
-    }
+    if (!targetSeen)
+        placeNewGroup(scan, d, begin, section, laterGroup);
+    closeLastLine(scan, d, begin, last);
     return scan;
 }
 
