@@ -7,6 +7,7 @@
 #include "app/program_folders.h"
 #include "app/qt_seam.h"
 #include "app/settings_store.h"
+#include "app/shutdown_signals.h"
 #include "app/splash_window.h"
 #include "app/window_platform.h"
 #include "cli/command_line.h"
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
         MainWindow window(services);
         dialogs.setParent(&window);
         window.load();
+        // A signal to end runs the close box's path: the list is saved.
+        ShutdownSignals shutdownSignals([&window] { window.close(); });
         window.show();
         qCInfo(lcFiles) << "window shown";
         const int loopStatus = QApplication::exec();

@@ -276,7 +276,11 @@ void MainWindow::load() {
     for (int c = 1; c <= 3; ++c)
         listView2_.setColumnWidth(c, 2300);
 
-    RestoreNumberList(listView1_, ReadSetting(services_.settings, ZipCodesKey, QString()));
+    RestoreNumberList(listView1_, ReadSetting(services_.settings, ZipCodesKey, QString()),
+                      [] { QCoreApplication::processEvents(); });
+    // A settings file that could not be read leaves the list empty: say why.
+    if (const QString problem = services_.settings.takeReadProblem(); !problem.isEmpty())
+        services_.dialogs.show(problem, MessageIcon::Warning);
 
     for (const ConversionKind& kind : ConversionKinds)
         combo1_->addItem(textOf(kind));

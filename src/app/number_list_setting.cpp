@@ -1,5 +1,7 @@
 #include "app/number_list_setting.h"
 
+#include <algorithm>
+#include <QElapsedTimer>
 #include <vector>
 
 namespace radixmill {
@@ -20,14 +22,32 @@ QString NumberListValue(const ListView& numbers) {
     return value;
 }
 
-void RestoreNumberList(ListView& numbers, const QString& value) {
-    if (value.isEmpty())
-        return;
-    // Views into the value: a million entries need no million strings.
+void RestoreNumberList(ListView& numbers, const QString& value,
+                       const std::function<void()>& letEventsIn) {
+    // Views into the value, handed over a batch at a time: a list of ten
+    // million entries needs no ten million strings, nor as many views at
+    // once, and events get in between batches.
+    constexpr std::size_t Batch = 1 << 16;
+    constexpr qint64 EventsEveryMs = 50;
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
     std::vector<QStringView> entries;
-    for (QStringView piece : QStringView(value).tokenize(u';', Qt::SkipEmptyParts))
+    entries.reserve(std::min<std::size_t>(Batch, std::size_t(value.size() / 2 + 1)));
+    auto handOver = [&] {
+        numbers.appendRows(entries);
+        entries.clear();
+        if (letEventsIn && sinceEvents.elapsed() >= EventsEveryMs) {
+            letEventsIn();
+            sinceEvents.restart();
+        }
+    };
+    for (QStringView piece : QStringView(value).tokenize(u';', Qt::SkipEmptyParts)) {
         entries.push_back(piece);
-    numbers.appendRows(entries);
+        if (entries.size() == Batch)
+            handOver();
+    }
+    if (!entries.empty())
+        handOver();
 }
 
 } // namespace radixmill

@@ -4,6 +4,7 @@
 
 #include "core/list_view.h"
 
+#include <functional>
 #include <QString>
 
 namespace radixmill {
@@ -13,7 +14,9 @@ inline const QString ZipCodesKey = QStringLiteral("Zip Codes");
 QString NumberListValue(const ListView& numbers);
 
 // Appends the entries of a stored value: split at every ";", empty pieces
-// skipped, the rest unchanged.
-void RestoreNumberList(ListView& numbers, const QString& value);
+// skipped, the rest unchanged. A long value lets events in (`letEventsIn`)
+// at least every tenth of a second.
+void RestoreNumberList(ListView& numbers, const QString& value,
+                       const std::function<void()>& letEventsIn = {});
 
 } // namespace radixmill

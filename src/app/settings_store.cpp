@@ -1,79 +1,78 @@
 #include "app/settings_store.h"
 
-#include <cstdio>
-#include <QSettings>
+#include "app/settings_file.h"
+#include "app/settings_ini.h"
+
+#include <QStandardPaths>
 
 namespace radixmill {
 
 namespace {
-QString keyPath(const QString& section, const QString& key) {
-    return section + QLatin1Char('/') + key;
+
+const QString NoSettings =
+    QStringLiteral("nothing in it can be read as settings; it is kept as it is");
+
+bool holdsNoSettings(const ini::KeyScan& scan) {
+    return !scan.anySettings && scan.strayLines;
 }
+
 } // namespace
+
+QString QtSettingsStore::fileOf(const QString& application) {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QLatin1Char('/') + application + QStringLiteral(".conf");
+}
 
 QString QtSettingsStore::read(const QString& application, const QString& section,
                               const QString& key, const QString& fallback) const {
-    const QSettings settings(QSettings::UserScope, application);
-    const QVariant value = settings.value(keyPath(section, key));
-    if (!value.isValid())
-        return fallback;
-    // A value written by hand as a bare list ("a, b") comes back as one;
-    // join it back into the text it was.
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(QStringLiteral(", "));
-    return value.toString();
+    const QString path = fileOf(application);
+    QString problem;
+    try {
+        const std::optional<QByteArray> file = ReadSettingsFile(path);
+        if (!file)
+            return fallback;
+        const ini::KeyScan scan = ini::ScanForKey(*file, section, key);
+        if (holdsNoSettings(scan))
+            problem = NoSettings;
+        if (scan.valueBegin)
+            return ini::DecodeValue(QByteArrayView(*file).sliced(*scan.valueBegin,
+                                                                 scan.valueEnd - *scan.valueBegin))
+                .text.value_or(fallback);
+    } catch (const SettingsFileError& error) {
+        problem = QString::fromLocal8Bit(error.what());
+    }
+    if (!problem.isEmpty() && readProblem_.isEmpty())
+        readProblem_ =
+            QStringLiteral("The settings could not be read from %1: %2").arg(path, problem);
+    return fallback;
 }
 
-namespace {
-// Stores one value and says how the store's file fared.
-QSettings::Status store(const QString& application, const QString& section, const QString& key,
-                        const QString& value, QString& fileName) {
-    QSettings settings(QSettings::UserScope, application);
-    settings.setValue(keyPath(section, key), value);
-    settings.sync();
-    fileName = settings.fileName();
-    return settings.status();
+QString QtSettingsStore::takeReadProblem() {
+    if (readProblemTold_)
+        return {};
+    readProblemTold_ = !readProblem_.isEmpty();
+    return readProblem_;
 }
-} // namespace
-
-namespace {
-// True when the file, read cleanly, holds the value already as this text.
-bool holds(const QString& application, const QString& section, const QString& key,
-           const QString& value) {
-    const QSettings settings(QSettings::UserScope, application);
-    if (settings.status() != QSettings::NoError)
-        return false;
-    const QVariant stored = settings.value(keyPath(section, key));
-    return stored.typeId() == QMetaType::QString && stored.toString() == value;
-}
-} // namespace
 
 void QtSettingsStore::write(const QString& application, const QString& section, const QString& key,
                             const QString& value) {
-    // Rewriting a file with what it holds changes nothing, and Qt's writer
-    // encodes every character on its own: a number list of a million
-    // entries, restored at start-up and saved unchanged at the close, would
-    // take it almost half a second.
-    if (holds(application, section, key, value))
-        return;
-    QString fileName;
-    QSettings::Status status = store(application, section, key, value, fileName);
-    if (status == QSettings::FormatError) {
-        // The file held lines that are not settings. That is no failure of
-        // this write, but the status that says so hides whether the value
-        // reached the file; the file is clean once it has been rewritten, so
-        // a second write tells.
-        if (!toldOfUnreadableLines_) {
-            toldOfUnreadableLines_ = true;
-            std::fprintf(stderr,
-                         "Radixmill: the settings file %s has lines that are not settings; "
-                         "they are left out when it is saved.\n",
-                         qPrintable(fileName));
-        }
-        status = store(application, section, key, value, fileName);
+    const QString path = fileOf(application);
+    try {
+        const QByteArray file = ReadSettingsFile(path).value_or(QByteArray());
+        const ini::KeyScan scan = ini::ScanForKey(file, section, key);
+        if (holdsNoSettings(scan))
+            throw SettingsWriteError(path, NoSettings);
+        QByteArray encoded;
+        ini::AppendEncodedValue(encoded, value);
+        // Rewriting a file with what it holds changes nothing.
+        if (scan.valueBegin && QByteArrayView(file).sliced(
+                                   *scan.valueBegin, scan.valueEnd - *scan.valueBegin) == encoded)
+            return;
+        const ini::EditedFile edited = ini::WithValue(file, scan, key, std::move(encoded));
+        ReplaceSettingsFile(path, {edited.before, edited.middle, edited.after});
+    } catch (const SettingsFileError& error) {
+        throw SettingsWriteError(path, QString::fromLocal8Bit(error.what()));
     }
-    if (status != QSettings::NoError)
-        throw SettingsWriteError();
 }
 
 namespace {

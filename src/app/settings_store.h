@@ -23,27 +23,37 @@ class SettingsStore {
     // SettingsWriteError when it cannot be kept.
     virtual void write(const QString& application, const QString& section, const QString& key,
                        const QString& value) = 0;
+    // Why reads fell back to their defaults (which file, the system's
+    // reason), once: the empty text when they did not, or were told already.
+    virtual QString takeReadProblem() { return {}; }
 };
 
 class SettingsWriteError : public std::runtime_error {
   public:
-    SettingsWriteError() : std::runtime_error("The settings could not be saved") {}
+    SettingsWriteError(const QString& path, const QString& reason)
+        : std::runtime_error(QStringLiteral("The settings could not be saved to %1: %2")
+                                 .arg(path, reason)
+                                 .toStdString()) {}
 };
 
-// Backed by QSettings in the user's scope: one store per application name
-// (on Linux ~/.config/Quillmere.conf), one group per section. Lines of the
-// file that are not settings (edited by hand, or left by another program)
-// are no failure: they are dropped when the file is next written, and
-// standard error says so once.
+// One INI file per application name in the user's configuration folder
+// (~/.config/Quillmere.conf), one group per section, in the form QSettings
+// reads and writes. A write changes only its own value: other groups, keys
+// and lines, even lines that are not settings, stay as they are. A file in
+// which nothing can be read as settings is never overwritten.
 class QtSettingsStore : public SettingsStore {
   public:
     QString read(const QString& application, const QString& section, const QString& key,
                  const QString& fallback) const override;
     void write(const QString& application, const QString& section, const QString& key,
                const QString& value) override;
+    QString takeReadProblem() override;
+
+    static QString fileOf(const QString& application);
 
   private:
-    bool toldOfUnreadableLines_ = false;
+    mutable QString readProblem_;
+    bool readProblemTold_ = false;
 };
 
 // Settings that live only as long as the process (screenshots, tests).

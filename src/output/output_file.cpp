@@ -1,12 +1,13 @@
 #include "output/output_file.h"
 
+#include "output/replacement_file.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <QFile>
-#include <QRandomGenerator>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,21 +34,6 @@ bool namesAnOpenStream(const QByteArray& path) {
     const bool proc = folder && QByteArrayView(folder).startsWith("/proc/");
     std::free(folder);
     return proc;
-}
-
-// The file a chain of symbolic links ends at, so a link keeps pointing at
-// the new content; the path itself when the chain does not end.
-QByteArray linkedFile(const QByteArray& path) {
-    QByteArray at = path;
-    char target[PATH_MAX];
-    for (int depth = 0; depth < 40; ++depth) {
-        const ssize_t length = ::readlink(at.constData(), target, sizeof target);
-        if (length <= 0)
-            return at;
-        const QByteArray next(target, length);
-        at = next.startsWith('/') ? next : folderOf(at) + '/' + next;
-    }
-    return path;
 }
 
 } // namespace
@@ -85,31 +71,18 @@ void OutputFile::openStream(const QByteArray& path, bool regular) {
     inPlace_ = RegularFileOn(fd);
 }
 
-// A new file beside the old one, which takes the old one's name (and its
-// permissions) only on commit().
+// A new file beside the old one (beside a link's target, so the link stays),
+// which takes the old one's name and permissions only on commit().
 void OutputFile::openReplacement(const QByteArray& path) {
-    final_ = linkedFile(path);
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary_ = final_ + '.' +
-                     QByteArray::number(QRandomGenerator::global()->generate() % 0xFFFFFF, 36);
-        fd = ::open(temporary_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0) {
-        const int error = errno;
-        temporary_.clear();
+    try {
+        replacement_ = std::make_unique<ReplacementFile>(path, 0666);
+    } catch (const FileError& error) {
         // Where the folder cannot take a temporary file, an existing file
         // is written in place rather than not at all.
-        if (error == EACCES && openInPlace(path))
+        if (error.code == EACCES && openInPlace(path))
             return;
-        fail(error);
+        throw std::runtime_error(error.what());
     }
-    struct stat former {};
-    if (::stat(final_.constData(), &former) == 0)
-        ::fchmod(fd, former.st_mode & 07777);
-    adopt(fd);
 }
 
 // Opens an existing regular file for writing without emptying it yet;
@@ -149,15 +122,17 @@ void OutputFile::emptyOnce() {
         fail(errno);
 }
 
-OutputFile::~OutputFile() {
-    if (temporary_.isEmpty())
-        return;
-    // Never committed: the former file stays as it was.
-    file_.reset();
-    ::unlink(temporary_.constData());
-}
+OutputFile::~OutputFile() = default;
 
 void OutputFile::write(QByteArrayView bytes) {
+    if (replacement_) {
+        try {
+            replacement_->write(bytes);
+        } catch (const FileError& error) {
+            throw std::runtime_error(error.what());
+        }
+        return;
+    }
     const char* data = bytes.data();
     qint64 left = bytes.size();
     if (left > 0)
@@ -174,18 +149,19 @@ void OutputFile::write(QByteArrayView bytes) {
 }
 
 void OutputFile::commit() {
+    if (replacement_) {
+        try {
+            replacement_->commit();
+        } catch (const FileError& error) {
+            throw std::runtime_error(error.what());
+        }
+        return;
+    }
     emptyOnce();
-    if (!temporary_.isEmpty() && ::fsync(file_->handle()) != 0)
-        fail(errno);
     errno = 0;
     file_->close();
     if (file_->error() != QFileDevice::NoError)
         fail(errno);
-    if (temporary_.isEmpty())
-        return;
-    if (::rename(temporary_.constData(), final_.constData()) != 0)
-        fail(errno);
-    temporary_.clear();
 }
 
 void OutputFile::fail(int error) const {

@@ -17,6 +17,10 @@
 class QFileDevice;
 
 namespace radixmill {
+class ReplacementFile;
+}
+
+namespace radixmill {
 
 // A file as the system knows it, whatever name reaches it.
 struct FileIdentity {
@@ -58,10 +62,8 @@ class OutputFile {
     void emptyOnce();
     [[noreturn]] void fail(int error) const;
 
-    std::unique_ptr<QFileDevice> file_;
-    // A replaced file: the new content's temporary name, and the name it
-    // takes at the end.
-    QByteArray temporary_, final_;
+    std::unique_ptr<QFileDevice> file_;            // written into: a device, a pipe, in place
+    std::unique_ptr<ReplacementFile> replacement_; // or replaced all or nothing
     std::optional<FileIdentity> inPlace_;
     bool emptyPending_ = false;
 };

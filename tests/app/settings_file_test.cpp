@@ -27,7 +27,6 @@ const QByteArray OddFiles[] = {
     "stray line\n[Radixmill]\nShowAgain=0\n",
     "[Radixmill]\nno equals sign here\nShowAgain=0\n",
     "# a note\n[Other]\njust words\nkey=value\n",
-    "\xff\xfe\x01 binary junk\n",
 };
 
 void putPicture(const QString& programFolder) {
@@ -69,6 +68,10 @@ TEST_F(WindowTest, LinesThatAreNotSettingsDoNotFailASave) {
         EXPECT_EQ(endedWith, std::vector<int>{0}) << odd.toStdString();
         EXPECT_TRUE(dialogs.shown.empty());
         EXPECT_TRUE(contentOf(settingsFile()).contains("12;FF;")) << odd.toStdString();
+        // The odd lines stay, for whoever put them there.
+        for (const QByteArray& line : odd.split('\n'))
+            if (!line.contains('='))
+                EXPECT_TRUE(contentOf(settingsFile()).contains(line)) << line.toStdString();
         window.reset();
         endedWith.clear();
         WriteSetting(settings, ShowAgainKey, "0");
@@ -79,13 +82,17 @@ TEST_F(WindowTest, ASettingsFileThatCannotBeWrittenIsReported) {
     QFile::remove(settingsFile());
     ASSERT_TRUE(QDir().mkpath(settingsFile())) << "a folder where the file should be";
 
-    MainWindow& w = openWindow();
     dialogs.expectMessages = true;
+    MainWindow& w = openWindow();
     w.close();
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text, "The settings could not be saved");
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0].text, "The settings could not be read from " + settingsFile() +
+                                         ": a folder, not a regular file");
+    EXPECT_EQ(dialogs.shown[1].text, "The settings could not be saved to " + settingsFile() +
+                                         ": a folder, not a regular file");
     EXPECT_EQ(endedWith, std::vector<int>{1});
     window.reset();
+    dialogs.shown.clear();
 
     // A click that cannot be kept ends start-up once the picture's time is
     // up; it never unwinds through the event loop that runs during the wait.

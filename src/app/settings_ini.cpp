@@ -1,0 +1,276 @@
+// SPDX-License-Identifier: MIT
+#include "app/settings_ini.h"
+
+namespace radixmill::ini {
+
+namespace {
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool isSpecial(char c) {
+    return c == '\n' || c == '\r' || c == '"' || c == ';' || c == '=' || c == '\\';
+}
+
+bool isLineBreak(char c) {
+    return c == '\n' || c == '\r';
+}
+
+// One logical line as QSettings cuts the file: leading blanks and ";"
+// comment lines skipped, ended by a line break outside quotes (a "\" joins
+// the next physical line) or by a ";" outside quotes, which starts a comment.
+struct Line {
+    qsizetype start = 0, length = 0, equals = -1;
+    // How the file's last line left off: inside quotes, or after a "\"
+    // that takes the next byte with it.
+    bool inQuotes = false, danglingEscape = false;
+};
+
+bool nextLine(QByteArrayView d, qsizetype& pos, Line& line) {
+    const qsizetype n = d.size();
+    bool inQuotes = false;
+    line.equals = -1;
+    line.danglingEscape = false;
+    qsizetype start = pos;
+    while (start < n && isSpace(d[start]))
+        ++start;
+    qsizetype i = start;
+    while (i < n) {
+        char ch = d[i];
+        while (!isSpecial(ch)) {
+            if (++i == n)
+                goto done;
+            ch = d[i];
+        }
+        ++i;
+        if (ch == '=') {
+            if (!inQuotes && line.equals == -1)
+                line.equals = i - 1;
+        } else if (isLineBreak(ch)) {
+            if (i == start + 1) {
+                ++start;
+            } else if (!inQuotes) {
+                --i;
+                goto done;
+            }
+        } else if (ch == '\\') {
+            line.danglingEscape = i == n;
+            if (i < n) {
+                const char first = d[i++];
+                if (i < n && ((first == '\n' && d[i] == '\r') || (first == '\r' && d[i] == '\n')))
+                    ++i;
+            }
+        } else if (ch == '"') {
+            inQuotes = !inQuotes;
+        } else if (i == start + 1) { // ';' opening a comment line
+            while (i < n && !isLineBreak(d[i]))
+                ++i;
+            while (i < n && isSpace(d[i]))
+                ++i;
+            start = i;
+        } else if (!inQuotes) {
+            --i;
+            goto done;
+        }
+    }
+done:
+    line.inQuotes = inQuotes;
+    pos = i;
+    line.start = start;
+    line.length = i - start;
+    return line.length > 0;
+}
+
+// A key or group name as written: "%XX" and "%UXXXX" escapes, "\" for "/".
+QString decodedKey(QByteArrayView bytes) {
+    const QString text = QString::fromUtf8(bytes);
+    const qsizetype size = text.size();
+    QString result;
+    result.reserve(size);
+    for (qsizetype i = 0; i < size;) {
+        const QChar ch = text[i];
+        if (ch == u'\\') {
+            result += u'/';
+            ++i;
+            continue;
+        }
+        if (ch != u'%' || i == size - 1) {
+            result += ch;
+            ++i;
+            continue;
+        }
+        qsizetype first = i + 1;
+        qsizetype digits = 2;
+        if (text[i + 1] == u'U') {
+            ++first;
+            digits = 4;
+        }
+        bool ok = false;
+        const ushort code =
+            first + digits <= size ? QStringView(text).sliced(first, digits).toUShort(&ok, 16) : 0;
+        if (!ok) {
+            result += u'%';
+            ++i;
+            continue;
+        }
+        result += QChar(code);
+        i = first + digits;
+    }
+    return result;
+}
+
+// Where the physical line holding a logical line ends: past a comment that
+// follows it, before its line break (`withBreak`: after it).
+qsizetype physicalEnd(QByteArrayView d, qsizetype end, bool withBreak) {
+    const qsizetype n = d.size();
+    if (end < n && d[end] == ';')
+        while (end < n && !isLineBreak(d[end]))
+            ++end;
+    if (withBreak && end < n && d[end] == '\r')
+        ++end;
+    if (withBreak && end < n && d[end] == '\n')
+        ++end;
+    return end;
+}
+
+QByteArrayView trimmedKey(QByteArrayView key) {
+    while (!key.isEmpty() && (key.back() == ' ' || key.back() == '\t'))
+        key.chop(1);
+    return key;
+}
+
+// The group prefix of keys below a header line ("" for [General]).
+QString groupOf(QByteArrayView header) {
+    qsizetype close = header.indexOf(']');
+    if (close < 0)
+        close = header.size();
+    const QByteArrayView name = header.sliced(1, close - 1).trimmed();
+    if (name.compare("general", Qt::CaseInsensitive) == 0)
+        return {};
+    if (name.compare("%general", Qt::CaseInsensitive) == 0)
+        return QString::fromLatin1(name.sliced(1)) + u'/';
+    return decodedKey(name) + u'/';
+}
+
+// Where a new group goes: before the first that sorts after it, else at
+// the end, with the blank line QSettings puts between groups.
+void placeNewGroup(KeyScan& scan, QByteArrayView d, qsizetype begin, QStringView section,
+                   std::optional<qsizetype> laterGroup) {
+    scan.insertAt = laterGroup.value_or(d.size());
+    if (!laterGroup && d.sliced(begin).trimmed().size() > 0)
+        scan.insertPrefix = "\n";
+    scan.insertPrefix += '[';
+    AppendEncodedKey(scan.insertPrefix, section);
+    scan.insertPrefix += "]\n";
+    if (laterGroup)
+        scan.insertSuffix = "\n";
+}
+
+// A new line starts on a line of its own; a last line left open (inside
+// quotes, or after a "\" that would take the next byte) is closed first.
+void closeLastLine(KeyScan& scan, QByteArrayView d, qsizetype begin, const Line& last) {
+    if (scan.insertAt > begin && !isLineBreak(d[scan.insertAt - 1]))
+        scan.insertPrefix.prepend('\n');
+    if (scan.insertAt == d.size() && last.start + last.length == d.size() &&
+        (last.inQuotes || last.danglingEscape)) {
+        if (scan.insertPrefix.startsWith('\n'))
+            scan.insertPrefix.remove(0, 1);
+        scan.insertPrefix.prepend(last.inQuotes ? "\"\n" : "\n");
+        if (last.danglingEscape)
+            scan.insertPrefix.prepend('\n');
+    }
+}
+
+} // namespace
+
+KeyScan ScanForKey(QByteArrayView d, QStringView section, QStringView key) {
+    KeyScan scan;
+    const qsizetype begin = d.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    const QString targetGroup = section.toString() + u'/';
+    const QString target = targetGroup + key.toString();
+    QString group;
+    bool inTarget = false, targetSeen = false, placed = false;
+    // QSettings writes its groups sorted by name: a new one goes before the
+    // first that sorts after it.
+    std::optional<qsizetype> laterGroup;
+    qsizetype pos = begin;
+    Line line, last;
+    while (nextLine(d, pos, line)) {
+        last = line;
+        const QByteArrayView text = d.sliced(line.start, line.length);
+        const qsizetype end = line.start + line.length;
+        if (text.startsWith('[')) {
+            scan.anySettings = true;
+            scan.strayLines |= text.indexOf(']') < 0;
+            group = groupOf(text);
+            inTarget = group == targetGroup;
+            if (!laterGroup && !group.isEmpty() && QStringView(group).chopped(1) > section)
+                laterGroup = line.start;
+            if (inTarget) {
+                targetSeen = true;
+                placed = false;
+                scan.insertAt = physicalEnd(d, end, true);
+            }
+            continue;
+        }
+        if (line.equals < 0) {
+            scan.strayLines |= !text.startsWith(';');
+            continue;
+        }
+        scan.anySettings = true;
+        const QString name = decodedKey(trimmedKey(d.sliced(line.start, line.equals - line.start)));
+        if (group.size() + name.size() == target.size() && group + name == target) {
+            scan.valueBegin = line.equals + 1;
+            scan.valueEnd = end;
+            scan.replaceEnd = physicalEnd(d, end, false);
+        }
+        // Keys of a group QSettings wrote are sorted: a new one goes in its place.
+        if (inTarget && !placed) {
+            placed = name > key;
+            scan.insertAt = placed ? line.start : physicalEnd(d, end, true);
+        }
+    }
+    if (!targetSeen)
+        placeNewGroup(scan, d, begin, section, laterGroup);
+    closeLastLine(scan, d, begin, last);
+    return scan;
+}
+
+EditedFile WithValue(QByteArrayView file, const KeyScan& scan, QStringView key,
+                     QByteArray encodedValue) {
+    if (scan.valueBegin)
+        return {file.first(*scan.valueBegin), std::move(encodedValue),
+                file.sliced(scan.replaceEnd)};
+    QByteArray middle = scan.insertPrefix;
+    middle.reserve(middle.size() + key.size() * 3 + encodedValue.size() + 2);
+    AppendEncodedKey(middle, key);
+    middle += '=';
+    middle += encodedValue;
+    middle += '\n';
+    middle += scan.insertSuffix;
+    return {file.first(scan.insertAt), std::move(middle), file.sliced(scan.insertAt)};
+}
+
+void AppendEncodedKey(QByteArray& out, QStringView key) {
+    static const char hex[] = "0123456789ABCDEF";
+    for (const QChar qch : key) {
+        const char16_t ch = qch.unicode();
+        if (ch == u'/') {
+            out += '\\';
+        } else if ((ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') ||
+                   (ch >= u'0' && ch <= u'9') || ch == u'_' || ch == u'-' || ch == u'.') {
+            out += static_cast<char>(ch);
+        } else if (ch <= 0xFF) {
+            out += '%';
+            out += hex[ch >> 4];
+            out += hex[ch & 15];
+        } else {
+            out += "%U";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += hex[(ch >> shift) & 15];
+        }
+    }
+}
+
+} // namespace radixmill::ini

@@ -1,0 +1,330 @@
+// SPDX-License-Identifier: MIT
+// Values of the settings file: QSettings' string escapes, its quoting, its
+// "@" forms and its bare lists, both ways. A value of hundreds of megabytes
+// goes through each direction in one pass into one buffer.
+#include "app/settings_ini.h"
+
+#include <QStringDecoder>
+#include <QStringList>
+#include <vector>
+
+namespace radixmill::ini {
+
+namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool isLineBreakChar(char c) {
+    return c == '\n' || c == '\r';
+}
+
+char16_t simpleEscape(char c) {
+    switch (c) {
+    case 'a':
+        return u'\a';
+    case 'b':
+        return u'\b';
+    case 'f':
+        return u'\f';
+    case 'n':
+        return u'\n';
+    case 'r':
+        return u'\r';
+    case 't':
+        return u'\t';
+    case 'v':
+        return u'\v';
+    case '"':
+    case '?':
+    case '\'':
+    case '\\':
+        return static_cast<char16_t>(c);
+    default:
+        return 0;
+    }
+}
+
+// Undoes the escapes of one value into `out` (sized to hold it): QSettings'
+// own reading, down to its quirks (bytes of one character split by an
+// escape still join; blanks after an unquoted piece go; "," outside quotes
+// separates list items, whose ends land in `itemEnds`).
+class Unescaper {
+  public:
+    Unescaper(QByteArrayView in, QChar* out) : in_(in), base_(out), w_(out) {}
+    qsizetype run(std::vector<qsizetype>& itemEnds);
+
+  private:
+    qsizetype at() const { return w_ - base_; }
+    void chop() {
+        while (at() > chopLimit_ && (w_[-1] == u' ' || w_[-1] == u'\t'))
+            --w_;
+    }
+    bool escape(); // after "\": false at the end of the value
+    bool numberEscape(int base);
+
+    QByteArrayView in_;
+    QChar* base_;
+    QChar* w_;
+    qsizetype i_ = 0, chopLimit_ = 0;
+    QStringDecoder utf8_{QStringDecoder::Utf8};
+};
+
+qsizetype Unescaper::run(std::vector<qsizetype>& itemEnds) {
+    const qsizetype n = in_.size();
+    bool inQuotes = false, quoted = false;
+    // Blanks are skipped at the start, after a closing quote and after a
+    // separator; blanks that end a piece go from where the last escape,
+    // quote or separator left off.
+    auto skipSpaces = [&] {
+        while (i_ < n && (in_[i_] == ' ' || in_[i_] == '\t'))
+            ++i_;
+        chopLimit_ = at();
+    };
+    skipSpaces();
+    while (i_ < n) {
+        const char c = in_[i_];
+        if (c == '\\') {
+            ++i_;
+            if (!escape())
+                return at();
+            chopLimit_ = at();
+        } else if (c == '"') {
+            ++i_;
+            quoted = true;
+            inQuotes = !inQuotes;
+            if (!inQuotes)
+                skipSpaces();
+        } else if (c == ',' && !inQuotes) {
+            if (!quoted)
+                chop();
+            itemEnds.push_back(at());
+            quoted = false;
+            ++i_;
+            skipSpaces();
+        } else {
+            qsizetype j = i_ + 1;
+            while (j < n && in_[j] != '\\' && in_[j] != '"' && in_[j] != ',')
+                ++j;
+            w_ = utf8_.appendToBuffer(w_, in_.sliced(i_, j - i_));
+            i_ = j;
+        }
+    }
+    if (!quoted)
+        chop();
+    return at();
+}
+
+bool Unescaper::escape() {
+    const qsizetype n = in_.size();
+    if (i_ >= n)
+        return false;
+    const char c = in_[i_++];
+    if (const char16_t simple = simpleEscape(c)) {
+        *w_++ = QChar(simple);
+        return true;
+    }
+    if (c == 'x') {
+        if (i_ >= n)
+            return false;
+        if (hexValue(in_[i_]) >= 0)
+            return numberEscape(16);
+    } else if (c >= '0' && c <= '7') {
+        --i_;
+        return numberEscape(8);
+    } else if (isLineBreakChar(c) && i_ < n && isLineBreakChar(in_[i_]) && in_[i_] != c) {
+        ++i_;
+    }
+    return true;
+}
+
+bool Unescaper::numberEscape(int base) {
+    char16_t value = 0;
+    while (i_ < in_.size()) {
+        const int digit = hexValue(in_[i_]);
+        if (digit < 0 || digit >= base)
+            break;
+        value = static_cast<char16_t>(value * base + digit);
+        ++i_;
+    }
+    *w_++ = QChar(value);
+    return i_ < in_.size();
+}
+
+// What QSettings makes of one stored string: "@" forms undone.
+DecodedValue fromStored(QString text) {
+    if (text.startsWith(u'@')) {
+        if (text.endsWith(u')')) {
+            if (text.startsWith(u"@ByteArray("))
+                return {QString::fromUtf8(QStringView(text).sliced(11).chopped(1).toLatin1()),
+                        false};
+            if (text.startsWith(u"@String("))
+                return {text.sliced(8).chopped(1), true};
+            if (text == u"@Invalid()")
+                return {};
+            for (const char16_t* other :
+                 {u"@Variant(", u"@DateTime(", u"@Rect(", u"@Size(", u"@Point("})
+                if (text.startsWith(QStringView(other)))
+                    return {QString(), false}; // another type: no text of its own
+        }
+        if (text.startsWith(u"@@"))
+            return {text.sliced(1), true};
+    }
+    return {std::move(text), true};
+}
+
+} // namespace
+
+DecodedValue DecodeValue(QByteArrayView raw) {
+    QString text(raw.size() + 8, Qt::Uninitialized);
+    std::vector<qsizetype> itemEnds;
+    Unescaper unescaper(raw, text.data());
+    text.truncate(unescaper.run(itemEnds));
+    if (itemEnds.empty())
+        return fromStored(std::move(text));
+    // A bare list: items that are other types make the whole no text.
+    QStringList items;
+    qsizetype from = 0;
+    itemEnds.push_back(text.size());
+    for (const qsizetype end : itemEnds) {
+        QString item = text.sliced(from, end - from);
+        if (item.startsWith(u'@') && !item.startsWith(u"@@"))
+            return {QString(), false};
+        items.append(item.startsWith(u'@') ? item.sliced(1) : item);
+        from = end;
+    }
+    return {items.join(QStringLiteral(", ")), false};
+}
+
+namespace {
+
+// QSettings' escaping of a string, one UTF-16 unit at a time, into a buffer
+// sized for the worst case (four bytes a unit). Valid UTF-16 is taken for
+// granted: a lone surrogate becomes U+FFFD.
+class Escaper {
+  public:
+    explicit Escaper(char* out) : w_(out) {}
+    void put(QStringView text) {
+        const char16_t* p = text.utf16();
+        for (const char16_t* end = p + text.size(); p != end; ++p) {
+            const char16_t ch = *p;
+            if (ch >= 0x20 && ch < 0x7F && ch != u'"' && ch != u'\\' && !escapeNextDigit_)
+                *w_++ = static_cast<char>(ch);
+            else
+                putSpecial(ch);
+        }
+    }
+    char* end() const { return w_; }
+
+  private:
+    void putHex(char16_t ch) {
+        static const char hex[] = "0123456789abcdef";
+        *w_++ = '\\';
+        *w_++ = 'x';
+        bool started = false;
+        for (int shift = 12; shift >= 0; shift -= 4) {
+            const int digit = (ch >> shift) & 15;
+            started |= digit != 0 || shift == 0;
+            if (started)
+                *w_++ = hex[digit];
+        }
+    }
+    void putSpecial(char16_t ch);
+    void putUtf8(char16_t ch);
+
+    char* w_;
+    bool escapeNextDigit_ = false; // "\x1" then "2" would read as "\x12"
+    char16_t high_ = 0;            // a high surrogate waiting for its pair
+};
+
+void Escaper::putSpecial(char16_t ch) {
+    if (escapeNextDigit_ && ch < 0x80 && hexValue(static_cast<char>(ch)) >= 0) {
+        putHex(ch);
+        return;
+    }
+    escapeNextDigit_ = false;
+    static const char letters[] = "abtnvfr"; // the escapes of codes 7 to 13
+    if (ch == 0 || (ch >= 7 && ch <= 13)) {
+        *w_++ = '\\';
+        *w_++ = ch == 0 ? '0' : letters[ch - 7];
+        escapeNextDigit_ = ch == 0;
+    } else if (ch == u'"' || ch == u'\\') {
+        *w_++ = '\\';
+        *w_++ = static_cast<char>(ch);
+    } else if (ch <= 0x1F) {
+        putHex(ch);
+        escapeNextDigit_ = true;
+    } else {
+        putUtf8(ch);
+    }
+}
+
+void Escaper::putUtf8(char16_t ch) {
+    if (high_ && QChar::isLowSurrogate(ch)) {
+        const char32_t code = QChar::surrogateToUcs4(high_, ch);
+        high_ = 0;
+        *w_++ = static_cast<char>(0xF0 | (code >> 18));
+        *w_++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        *w_++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *w_++ = static_cast<char>(0x80 | (code & 0x3F));
+        return;
+    }
+    if (high_) {
+        high_ = 0;
+        putUtf8(0xFFFD);
+    }
+    if (QChar::isHighSurrogate(ch)) {
+        high_ = ch;
+        return;
+    }
+    if (QChar::isLowSurrogate(ch))
+        ch = 0xFFFD;
+    if (ch < 0x80) {
+        *w_++ = static_cast<char>(ch);
+    } else if (ch < 0x800) {
+        *w_++ = static_cast<char>(0xC0 | (ch >> 6));
+        *w_++ = static_cast<char>(0x80 | (ch & 0x3F));
+    } else {
+        *w_++ = static_cast<char>(0xE0 | (ch >> 12));
+        *w_++ = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        *w_++ = static_cast<char>(0x80 | (ch & 0x3F));
+    }
+}
+
+} // namespace
+
+void AppendEncodedValue(QByteArray& out, QStringView value) {
+    // A string holding NUL travels as "@String(...)"; one starting with "@"
+    // gets a second "@", so it is not taken for another type.
+    const bool hasNull = value.contains(QChar(0));
+    const bool hasAt = !hasNull && value.startsWith(u'@');
+    // Quoted where it holds ";", "," or "=", or starts or ends with a blank.
+    bool quoted = !value.isEmpty() && ((!hasNull && !hasAt && value.front() == u' ') ||
+                                       (!hasNull && value.back() == u' '));
+    quoted = quoted || value.contains(u';') || value.contains(u',') || value.contains(u'=');
+    const qsizetype start = out.size();
+    out.resize(start + 4 * value.size() + 16);
+    Escaper escaper(out.data() + start + (quoted ? 1 : 0));
+    if (hasNull)
+        escaper.put(u"@String(");
+    else if (hasAt)
+        escaper.put(u"@");
+    escaper.put(value);
+    if (hasNull)
+        escaper.put(u")");
+    char* end = escaper.end();
+    if (quoted) {
+        out[start] = '"';
+        *end++ = '"';
+    }
+    out.truncate(end - out.constData());
+}
+
+} // namespace radixmill::ini

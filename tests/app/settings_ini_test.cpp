@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: MIT
+// The settings file's format against QSettings itself, on random values: a
+// file QSettings wrote, given a new value by the program, is byte for byte
+// the file QSettings writes; and each reads what the other wrote.
+#include "app/number_list_setting.h"
+#include "app/settings_ini.h"
+
+#include <gtest/gtest.h>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTemporaryDir>
+
+using namespace radixmill;
+
+namespace {
+
+// Characters where the format has its corners: quotes, escapes, separators,
+// blanks, controls, hex digits after escapes, "@", non-ASCII, pairs.
+QString randomText(QRandomGenerator& random) {
+    static const char16_t pool[] = u" ;,=\"\\@\t\n\r\x01\x1f\x7f"
+                                   u"0aF9xz#[]%/\u00e9\u4e00";
+    QString text;
+    const int length = random.bounded(12);
+    for (int i = 0; i < length; ++i) {
+        if (random.bounded(10) == 0)
+            text += QChar(0); // travels as @String(...)
+        else if (random.bounded(12) == 0)
+            text += QString::fromUcs4(U"\U0001F600", 1);
+        else
+            text += QChar(pool[random.bounded(int(std::size(pool) - 1))]);
+    }
+    return text;
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(SettingsFormat, MatchesQSettingsByteForByteOnRandomValues) {
+    QRandomGenerator random(18);
+    QTemporaryDir dir;
+    const QString key = QStringLiteral("Radixmill/Zip Codes");
+    for (int round = 0; round < 400; ++round) {
+        const QString theirs = dir.filePath(QStringLiteral("theirs%1.conf").arg(round));
+        const QString value = randomText(random);
+        QByteArray former;
+        {
+            // A file as QSettings leaves it: other groups and keys, maybe
+            // an earlier value.
+            QSettings settings(theirs, QSettings::IniFormat);
+            for (int i = random.bounded(4); i > 0; --i)
+                settings.setValue(
+                    QStringLiteral("%1/%2").arg(
+                        QStringList{"Radixmill", "General", "Other", ""}.at(random.bounded(4)),
+                        randomText(random).remove(QChar(0)) + u'k'),
+                    randomText(random));
+            if (random.bounded(2))
+                settings.setValue(key, randomText(random));
+        }
+        former = contentOf(theirs);
+        // The close of today's build: a fresh QSettings reads the file (under
+        // a new name: QSettings keeps the files it wrote) and sets the value.
+        const QString closed = theirs + QStringLiteral(".closed");
+        {
+            QFile copy(closed);
+            ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+            copy.write(former);
+        }
+        QSettings(closed, QSettings::IniFormat).setValue(key, value);
+        const QByteArray expected = contentOf(closed);
+
+        const ini::KeyScan scan = ini::ScanForKey(former, u"Radixmill", u"Zip Codes");
+        QByteArray encoded;
+        ini::AppendEncodedValue(encoded, value);
+        const ini::EditedFile edited = ini::WithValue(former, scan, u"Zip Codes", encoded);
+        const QByteArray ours =
+            edited.before.toByteArray() + edited.middle + edited.after.toByteArray();
+        ASSERT_EQ(ours, expected) << "round " << round << "\n"
+                                  << former.toStdString() << "\n--- ours:\n"
+                                  << ours.toStdString() << "\n--- QSettings:\n"
+                                  << expected.toStdString();
+
+        // Each reads the other's value back.
+        const ini::KeyScan written = ini::ScanForKey(expected, u"Radixmill", u"Zip Codes");
+        ASSERT_TRUE(written.valueBegin);
+        EXPECT_EQ(ini::DecodeValue(QByteArrayView(expected).sliced(
+                                       *written.valueBegin, written.valueEnd - *written.valueBegin))
+                      .text,
+                  value);
+        const QString mine = dir.filePath(QStringLiteral("ours%1.conf").arg(round));
+        QFile file(mine);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ours);
+        file.close();
+        EXPECT_EQ(QSettings(mine, QSettings::IniFormat).value(key).toString(), value);
+    }
+}
+
+// A long list is handed to the list in batches, whole and in order, and a
+// restore that takes longer than a tenth of a second lets events in.
+TEST(RestoreNumberList, RestoresLongListsWholeLettingEventsIn) {
+    QString value;
+    for (int i = 1; i <= 300000; ++i)
+        value += QString::number(i) + (i % 2 ? ";;" : ";"); // empty pieces are skipped
+    ListView list;
+    int pauses = 0;
+    QElapsedTimer timer;
+    timer.start();
+    RestoreNumberList(list, value, [&] { ++pauses; });
+    EXPECT_EQ(list.rowCount(), 300000);
+    EXPECT_EQ(list.mainText(65537), "65537");
+    EXPECT_EQ(list.mainText(300000), "300000");
+    EXPECT_TRUE(pauses > 0 || timer.elapsed() < 100) << timer.elapsed() << " ms without a pause";
+}
