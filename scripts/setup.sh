@@ -22,6 +22,8 @@ packages=(
   # A private X display for the tests that need the real clipboard, and a
   # window manager for the test of centring by the window's frame.
   xvfb qt6-qpa-plugins openbox
+  # bench/window_driver: real pointer and key events (XTest) for the program on Xvfb.
+  libxtst-dev
 )
 
 missing=()

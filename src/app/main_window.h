@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/dialogs.h"
+#include "app/list_item_model.h"
 #include "app/product_page.h"
 #include "app/program_folders.h"
 #include "app/qt_seam.h"
@@ -23,7 +24,7 @@ class QComboBox;
 class QGroupBox;
 class QProgressBar;
 class QPushButton;
-class QTreeView;
+class QTableView;
 
 namespace radixmill {
 
@@ -67,7 +68,7 @@ class MainWindow : public QWidget {
     QPushButton* addButton(const char* name, const QString& text, QRect twipsRect);
     // The "Option" frame and the conversion-kind selector inside it.
     void addSelectorFrame();
-    void setUpList(QTreeView& view, ListView& model, const char* name);
+    void setUpList(QTableView& view, ListItemModel& items, const char* name);
     void wireHandlers();
     void showPointer(PointerShape shape);
     void saveNumberList();
@@ -75,12 +76,14 @@ class MainWindow : public QWidget {
 
     MainWindowServices services_;
     Twips twips_;
-    ListView listView1_;
-    ListView listView2_{true};
+    ListModel listView1_;
+    ListModel listView2_{true};
+    ListItemModel listItems1_{listView1_};
+    ListItemModel listItems2_{listView2_};
     PointerSetting pointer_;
     ApplicationEventPump pump_;
-    QTreeView* listView1View_ = nullptr;
-    QTreeView* listView2View_ = nullptr;
+    QTableView* listView1View_ = nullptr;
+    QTableView* listView2View_ = nullptr;
     QGroupBox* frame1_ = nullptr;
     QComboBox* combo1_ = nullptr;
     QProgressBar* progressBar1_ = nullptr;

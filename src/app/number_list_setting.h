@@ -2,7 +2,7 @@
 // followed by ";", no escaping, the empty string for an empty list.
 #pragma once
 
-#include "core/list_view.h"
+#include "core/list_model.h"
 
 #include <QString>
 
@@ -10,10 +10,10 @@ namespace radixmill {
 
 inline const QString ZipCodesKey = QStringLiteral("Zip Codes");
 
-QString NumberListValue(const ListView& numbers);
+QString NumberListValue(const ListModel& numbers);
 
 // Appends the entries of a stored value: split at every ";", empty pieces
 // skipped, the rest unchanged.
-void RestoreNumberList(ListView& numbers, const QString& value);
+void RestoreNumberList(ListModel& numbers, const QString& value);
 
 } // namespace radixmill

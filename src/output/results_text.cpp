@@ -32,7 +32,7 @@ class Breather {
     unsigned calls_ = 0;
 };
 
-QString cellText(const ListView& table, int row, int column) {
+QString cellText(const ListModel& table, int row, int column) {
     return column == 1 ? table.mainText(row) : table.subText(row, column - 1);
 }
 
@@ -51,7 +51,7 @@ void appendCell(QString& out, const QString& text, int width) {
 
 } // namespace
 
-QString RenderResults(const ListView& table, ResultsForm form, EventPump& events,
+QString RenderResults(const ListModel& table, ResultsForm form, EventPump& events,
                       std::chrono::milliseconds pumpEvery) {
     Breather breathe(events, pumpEvery);
     const bool file = form == ResultsForm::File;
@@ -61,7 +61,7 @@ QString RenderResults(const ListView& table, ResultsForm form, EventPump& events
     const int columns = table.columnCount();
     for (int c = 1; c <= columns; ++c) {
         int width = file ? widthOf(table.headerText(c)) : 0;
-        const int rows = table.rowCount();
+        const int rows = table.entryCount();
         for (int r = 1; r <= rows; ++r) {
             breathe();
             const int length = widthOf(cellText(table, r, c));
@@ -74,7 +74,7 @@ QString RenderResults(const ListView& table, ResultsForm form, EventPump& events
     // One piece of text, sized up front: every checked line is as wide as
     // the widths and tabs make it.
     QString out;
-    const int rows = table.rowCount();
+    const int rows = table.entryCount();
     qsizetype lineLength = 2;
     for (int w : widths)
         lineLength += w + 1;

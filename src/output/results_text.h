@@ -6,7 +6,7 @@
 // CR LF; nothing is quoted.
 #pragma once
 
-#include "core/list_view.h"
+#include "core/list_model.h"
 #include "core/platform.h"
 
 #include <chrono>
@@ -22,7 +22,7 @@ inline constexpr int MaxColumnWidth = 32767;
 // they last ran (zero: before every cell measured, every row and every cell
 // written). A row that disappears meanwhile makes its read throw, and
 // nothing is returned.
-QString RenderResults(const ListView& table, ResultsForm form, EventPump& events,
+QString RenderResults(const ListModel& table, ResultsForm form, EventPump& events,
                       std::chrono::milliseconds pumpEvery = std::chrono::milliseconds(25));
 
 } // namespace radixmill

@@ -21,7 +21,7 @@ class TableChanged : public std::runtime_error {
 template <class Read> auto readTable(Read&& read) {
     try {
         return read();
-    } catch (const ListViewError&) {
+    } catch (const ListModelError&) {
         throw TableChanged();
     }
 }
@@ -34,7 +34,7 @@ void exportTable(Form& form, SpreadsheetAutomation& automation, ExportObjects& o
     objects.workbook = objects.application->addWorkbook();
     objects.application->setVisible(true);
     SpreadsheetSheet& sheet = objects.workbook->activeSheet();
-    const ListView& table = form.listView2;
+    const ListModel& table = form.listView2;
 
     // The header row, each column fitted as it is written.
     int column = 1;
@@ -47,7 +47,7 @@ void exportTable(Form& form, SpreadsheetAutomation& automation, ExportObjects& o
     }
     // Table row k goes to sheet row k + 1; an unchecked row stays empty.
     int row = 2;
-    const int rows = table.rowCount();
+    const int rows = table.entryCount();
     for (int k = 1; k <= rows; ++k) {
         form.events.processEvents();
         if (readTable([&] { return table.checked(k); })) {
@@ -100,7 +100,7 @@ void PushButton13_Click(Form& form, SpreadsheetAutomation& automation) {
         form.messages.show(SpreadsheetMissingText);
         return;
     }
-    if (form.listView2.rowCount() == 0)
+    if (form.listView2.entryCount() == 0)
         return;
     ExportObjects objects;
     std::exception_ptr failure;

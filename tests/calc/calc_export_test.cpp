@@ -23,7 +23,7 @@ struct Row {
     bool checked;
 };
 
-void fill(ListView& table, const std::vector<Row>& rows) {
+void fill(ListModel& table, const std::vector<Row>& rows) {
     for (const Row& r : rows) {
         const int row = table.appendRow(r.number);
         table.setSubText(row, 1, r.conversion);
@@ -161,7 +161,7 @@ TEST_F(CalcExportTest, AStopPartWaySaysWhatHappenedAndOnlyWhatIsTrue) {
             if (call != 3 + 100) // in the middle of the rows
                 return;
             if (!c.closeWorkbook) {
-                form.listView2.removeRow(form.listView2.rowCount());
+                form.listView2.removeRow(form.listView2.entryCount());
                 return;
             }
             // The user closes the new workbook without saving.
