@@ -4,6 +4,7 @@
 #include "app/frame_style.h"
 #include "app/handler_boundary.h"
 #include "app/key_codes.h"
+#include "app/list_header.h"
 #include "app/number_list_setting.h"
 #include "app/placed_window.h"
 #include "app/program_icon.h"
@@ -195,7 +196,8 @@ void MainWindow::setUpList(QTableView& view, ListItemModel& items, const char* n
     view.setToolTip(ListToolTip);
     // Headers show the columns and let the user widen them; they neither
     // sort nor select.
-    QHeaderView* header = view.horizontalHeader();
+    auto* header = new ListHeader(&view);
+    view.setHorizontalHeader(header);
     header->setSectionsClickable(false);
     header->setHighlightSections(false);
     header->setSortIndicatorShown(false);
