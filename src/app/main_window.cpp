@@ -64,7 +64,9 @@ Twips screenTwips(const QWidget& widget) {
 
 // How often a list view is told of rows appended during a run or a load: at
 // a pause, but not more often than this. Each time costs a layout and a paint
-// of the visible rows, whose cost does not grow with the list.
+// (and the row header adds up the row positions once, about a millisecond a
+// million rows); told at every pause, a run of a million numbers took ten
+// times as long as the command line.
 constexpr std::chrono::milliseconds ListViewUpdateInterval{50};
 
 // A handler that let events run while the window closed ends there.
