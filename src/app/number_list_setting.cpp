@@ -23,10 +23,18 @@ QString NumberListValue(const ListModel& numbers) {
 void RestoreNumberList(ListModel& numbers, const QString& value) {
     if (value.isEmpty())
         return;
-    // Views into the value: a million entries need no million strings.
+    // Views into the value, a batch at a time: ten million entries need
+    // neither ten million strings nor one view for each at once.
+    constexpr std::size_t Batch = 1 << 16;
     std::vector<QStringView> entries;
-    for (QStringView piece : QStringView(value).tokenize(u';', Qt::SkipEmptyParts))
+    entries.reserve(Batch);
+    for (QStringView piece : QStringView(value).tokenize(u';', Qt::SkipEmptyParts)) {
         entries.push_back(piece);
+        if (entries.size() == Batch) {
+            numbers.appendRows(entries);
+            entries.clear();
+        }
+    }
     numbers.appendRows(entries);
 }
 

@@ -199,6 +199,14 @@ TEST_F(WindowTest, ARowWithAVeryLongTextPaintsAPrefixAndKeepsTheWholeText) {
     EXPECT_EQ(w.form().listView1.mainTextView(1), huge) << "the stored text stays whole";
 }
 
+TEST_F(WindowTest, RestoresAListOfManyBatchesInOrder) {
+    WriteSetting(settings, ZipCodesKey, numbersUpTo(140'000));
+    const ListModel& numbers = openWindow().form().listView1;
+    ASSERT_EQ(numbers.entryCount(), 140'000);
+    for (int i : {1, 65'536, 65'537, 131'073, 140'000})
+        EXPECT_EQ(numbers.mainText(i), QString::number(i));
+}
+
 TEST(MessageBoxes, AreWideEnoughToShowTheirTitle) {
     QtDialogs dialogs;
     int width = 0, wanted = 0;
