@@ -354,6 +354,11 @@ int main(int argc, char** argv) {
     edit(s, place, f);
     closeWindow(s, pid, f);
     f.saved = savedEntries(dir);
+    if (argc <= 3) { // a folder of our own: leave nothing behind
+        for (const char* file : {"/Quillmere.conf", "/numbers.txt"})
+            std::remove((dir + file).c_str());
+        rmdir(dir.c_str());
+    }
     std::printf("N=%d shown_s=%.3f idle_s=%.3f run_s=%.3f cli_s=%.3f run/cli=%.2f "
                 "tickAll_s=%.4f removeResult_s=%.4f removeNumber_s=%.4f close_s=%.3f "
                 "worstWait_s=%.3f peak_MB=%.0f saved=%ld%s\n",
