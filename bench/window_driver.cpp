@@ -286,7 +286,7 @@ double timed(Session& s, const std::function<void()>& events) {
 
 void edit(Session& s, const Place& p, Figures& f) {
     // The first result row (clicked in its second column), then every row.
-    const int resultRowY = p.y(4470) + 36;
+    const int resultRowY = p.y(4470) + 25; // below the header, in the first row
     click(s, p.x(120 + 2300 + 600), resultRowY);
     f.tickAll = timed(s, [&] {
         key(s, XK_a, XK_Control_L);
@@ -294,7 +294,7 @@ void edit(Session& s, const Place& p, Figures& f) {
     });
     click(s, p.x(120 + 2300 + 600), resultRowY);
     f.removeResult = timed(s, [&] { key(s, XK_Delete); });
-    click(s, p.x(1200), p.y(120) + 36); // the first entry of the number list
+    click(s, p.x(1200), p.y(120) + 25); // the first entry of the number list
     f.removeNumber = timed(s, [&] { key(s, XK_Delete); });
 }
 

@@ -49,12 +49,11 @@ QFont arialBold(double points) {
     return font;
 }
 
-// One text line, or a check box where it is taller, with the style's margins.
+// One text line, or a check box where it is taller: the rows of the lists
+// as the item view drew them before, with nothing between them.
 int ListRowHeight(const QAbstractItemView& view) {
-    const QStyle* style = view.style();
-    const int content = std::max(view.fontMetrics().height(),
-                                 style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, &view));
-    return content + 2 * (style->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, &view) + 1);
+    return std::max(view.fontMetrics().height(),
+                    view.style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, &view));
 }
 
 Twips screenTwips(const QWidget& widget) {
