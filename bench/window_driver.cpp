@@ -8,7 +8,8 @@
 //   run        click on "Start Converting" (window idle) until "Done." is up
 //   cli        the command line on the same numbers, and run / cli
 //   tickAll    Ctrl+A then Space on the results table, until it answers
-//   remove     Delete on the current entry of each list, until it answers
+//   remove     Delete on the current row of each list (the first result, an
+//              entry in the middle of the number list), until it answers
 //   close      close box after those edits, until the process has ended
 //   peak       the program's peak resident memory
 //   worstWait  the longest the window took to answer a ping (_NET_WM_PING,
@@ -279,8 +280,10 @@ double timed(Session& s, const std::function<void()>& events) {
     roundTrip(s);
     const auto begin = Clock::now();
     events();
-    roundTrip(s);
-    roundTrip(s); // and once more, after the paint the events asked for
+    // Twice more: the widgets get the events after the window system's own
+    // handling, and paint after that.
+    for (int i = 0; i < 3; ++i)
+        roundTrip(s);
     return secondsSince(begin);
 }
 
@@ -294,7 +297,15 @@ void edit(Session& s, const Place& p, Figures& f) {
     });
     click(s, p.x(120 + 2300 + 600), resultRowY);
     f.removeResult = timed(s, [&] { key(s, XK_Delete); });
-    click(s, p.x(1200), p.y(120) + 25); // the first entry of the number list
+    // The number list scrolled to its middle by dragging the scroll bar's
+    // handle, then the entry at the top of the view there.
+    const int barX = p.x(120 + 7800) - 8;
+    XTestFakeMotionEvent(s.x, -1, barX, p.y(120) + 22, CurrentTime);
+    XTestFakeButtonEvent(s.x, 1, True, CurrentTime);
+    XTestFakeMotionEvent(s.x, -1, barX, p.y(120 + 1815 / 2) + 10, CurrentTime);
+    XTestFakeButtonEvent(s.x, 1, False, CurrentTime);
+    XSync(s.x, False);
+    click(s, p.x(1200), p.y(120) + 25);
     f.removeNumber = timed(s, [&] { key(s, XK_Delete); });
 }
 
