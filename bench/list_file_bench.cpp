@@ -41,7 +41,7 @@ void loadListFile(benchmark::State& state, const char* lineEnd) {
     for (auto _ : state) {
         HeadlessForm headless;
         LoadListFile(headless.listView1, path, headless.events, headless.messages);
-        if (headless.listView1.rowCount() < 1'000'000)
+        if (headless.listView1.entryCount() < 1'000'000)
             state.SkipWithError("lines went missing");
     }
     state.counters["peak_MB"] = peakResidentMegabytes();

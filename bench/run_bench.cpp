@@ -21,7 +21,7 @@ void conversionRun(benchmark::State& state) {
         headless.listView1.appendRows(randomNumbers(count));
         state.ResumeTiming();
         PushButton17_Click(headless.form);
-        benchmark::DoNotOptimize(headless.listView2.rowCount());
+        benchmark::DoNotOptimize(headless.listView2.entryCount());
     }
     state.counters["peak_MB"] = peakResidentMegabytes();
 }

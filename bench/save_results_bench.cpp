@@ -13,7 +13,7 @@ using namespace radixmill;
 namespace {
 
 void saveResults(benchmark::State& state) {
-    ListView results(true);
+    ListModel results(true);
     results.addColumn("Number(s)");
     results.addColumn("Conversion");
     results.addColumn("Result");

@@ -27,9 +27,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeView>
 #include <time.h>
 
 using namespace radixmill;
@@ -183,7 +183,7 @@ void run(benchmark::State& state) {
         clock.start();
         QTest::mouseClick(start, Qt::LeftButton);
         state.counters["cpu_s"] = cpuSeconds() - cpu;
-        if (w.dialogs.doneAfterNs < 0 || window.form().listView2.rowCount() != state.range(0))
+        if (w.dialogs.doneAfterNs < 0 || window.form().listView2.entryCount() != state.range(0))
             state.SkipWithError("the run did not finish");
         state.SetIterationTime(secondsOf(w.dialogs.doneAfterNs));
         state.counters["window_s"] = secondsOf(w.dialogs.doneAfterNs);
@@ -204,7 +204,7 @@ void startUp(benchmark::State& state) {
         MainWindow& window = w.open();
         state.SetIterationTime(secondsOf(clock.nsecsElapsed()));
         state.counters["cpu_s"] = cpuSeconds() - cpu;
-        if (window.form().listView1.rowCount() != state.range(0))
+        if (window.form().listView1.entryCount() != state.range(0))
             state.SkipWithError("the list did not come back");
     }
     state.counters["peak_MB"] = peakResidentMegabytes();
@@ -248,7 +248,7 @@ void tickAll(benchmark::State& state) {
     for (auto _ : state) {
         Window w;
         MainWindow& window = w.open();
-        ListView& results = window.form().listView2;
+        ListModel& results = window.form().listView2;
         for (const QString& n : numbers) {
             const int row = results.appendRow(n);
             results.setSubText(row, 1, QStringLiteral("Decimal To Hexadecimal"));
@@ -256,7 +256,7 @@ void tickAll(benchmark::State& state) {
         }
         QTest::qWait(250); // the view catches up with the appended rows
         w.paint();
-        auto* view = w.control<QTreeView>("ListView2");
+        auto* view = w.control<QTableView>("ListView2");
         view->setFocus();
         w.paint();
         QElapsedTimer clock;
@@ -267,7 +267,7 @@ void tickAll(benchmark::State& state) {
         w.paint();
         state.SetIterationTime(secondsOf(clock.nsecsElapsed()));
         state.counters["cpu_s"] = cpuSeconds() - cpu;
-        if (!results.checked(1) || !results.checked(results.rowCount()))
+        if (!results.checked(1) || !results.checked(results.entryCount()))
             state.SkipWithError("not every row was ticked");
     }
     state.counters["peak_MB"] = peakResidentMegabytes();
@@ -279,7 +279,8 @@ void removeOne(benchmark::State& state) {
     for (auto _ : state) {
         Window w;
         MainWindow& window = w.open();
-        auto* view = w.control<QTreeView>("ListView1");
+        auto* view = w.control<QTableView>("ListView1");
+        QTest::qWaitFor([&] { return view->model()->rowCount() == state.range(0); });
         view->setCurrentIndex(view->model()->index(static_cast<int>(state.range(0) / 2), 0));
         w.paint();
         QElapsedTimer clock;
@@ -289,7 +290,7 @@ void removeOne(benchmark::State& state) {
         w.paint();
         state.SetIterationTime(secondsOf(clock.nsecsElapsed()));
         state.counters["cpu_s"] = cpuSeconds() - cpu;
-        if (window.form().listView1.rowCount() != state.range(0) - 1)
+        if (window.form().listView1.entryCount() != state.range(0) - 1)
             state.SkipWithError("no entry was removed");
     }
 }

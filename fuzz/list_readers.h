@@ -3,7 +3,7 @@
 // makes of them. A new reader is one more entry in listReaders().
 #pragma once
 
-#include "core/list_view.h"
+#include "core/list_model.h"
 #include "core/platform.h"
 #include "input/line_reader.h"
 #include "input/list_file.h"
@@ -29,7 +29,7 @@ class CountingPump : public EventPump {
 // The window's reader: the whole file read at once and appended to the
 // number list (events due at every lone LF and every few thousand lines).
 inline std::vector<QString> readAsTheWindowDoes(const Blocks& blocks, bool pumpOften) {
-    static ListView list; // reused: a list per input would cost more than the reading
+    static ListModel list; // reused: a list per input would cost more than the reading
     list.clearRows();
     QByteArray bytes;
     for (QByteArrayView block : blocks)
@@ -37,7 +37,7 @@ inline std::vector<QString> readAsTheWindowDoes(const Blocks& blocks, bool pumpO
     CountingPump pump;
     AppendListText(list, bytes, pump, std::chrono::milliseconds(pumpOften ? 0 : 25));
     std::vector<QString> entries;
-    for (int i = 1; i <= list.rowCount(); ++i)
+    for (int i = 1; i <= list.entryCount(); ++i)
         entries.push_back(list.mainText(i));
     return entries;
 }

@@ -2,7 +2,7 @@
 // list and restoring it again. Input: 'R' and a stored value, or 'S' and
 // entries separated by LF.
 #include "app/number_list_setting.h"
-#include "core/list_view.h"
+#include "core/list_model.h"
 #include "fuzz_support.h"
 
 #include <string>
@@ -29,9 +29,9 @@ std::vector<QString> referenceRestore(const QString& value) {
     return entries;
 }
 
-std::vector<QString> entriesOf(const ListView& list) {
+std::vector<QString> entriesOf(const ListModel& list) {
     std::vector<QString> entries;
-    for (int i = 1; i <= list.rowCount(); ++i)
+    for (int i = 1; i <= list.entryCount(); ++i)
         entries.push_back(list.mainText(i));
     return entries;
 }
@@ -41,7 +41,7 @@ std::string shownText(const QString& text) {
                                      static_cast<std::size_t>(text.size())));
 }
 
-void expectRestored(const ListView& list, const QString& value) {
+void expectRestored(const ListModel& list, const QString& value) {
     const std::vector<QString> actual = entriesOf(list);
     const std::vector<QString> expected = referenceRestore(value);
     if (actual != expected)
@@ -52,7 +52,7 @@ void expectRestored(const ListView& list, const QString& value) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static ListView list; // reused: one list per input would cost more than the work
+    static ListModel list; // reused: one list per input would cost more than the work
     if (size == 0 || (data[0] != 'R' && data[0] != 'S'))
         return -1;
     Fields fields(data + 1, size - 1, '\n');

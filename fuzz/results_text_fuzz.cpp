@@ -4,7 +4,7 @@
 // text (the one at position bits 4-6) to 32 760 + bits 0-3 characters with
 // spaces; then '|'-separated fields: the headers, then per row a mark field
 // (not empty: checked) followed by its cells.
-#include "core/list_view.h"
+#include "core/list_model.h"
 #include "engine/errors.h"
 #include "fuzz_support.h"
 #include "output/results_text.h"
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         table.rows.push_back(std::move(row));
     }
 
-    ListView view(true);
+    ListModel view(true);
     for (const QString& header : table.headers)
         view.addColumn(header);
     for (std::size_t r = 0; r < table.rows.size(); ++r) {

@@ -28,6 +28,8 @@ packages=(
   # The accessibility test reads the window as a screen reader would: the
   # AT-SPI bus and registry on a private D-Bus session, read with pyatspi.
   at-spi2-core dbus-daemon dbus-bin python3-pyatspi
+  # bench/window_driver: real pointer and key events (XTest) for the program on Xvfb.
+  libxtst-dev
 )
 
 missing=()

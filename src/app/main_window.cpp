@@ -4,6 +4,7 @@
 #include "app/frame_style.h"
 #include "app/handler_boundary.h"
 #include "app/key_codes.h"
+#include "app/list_header.h"
 #include "app/number_list_setting.h"
 #include "app/placed_window.h"
 #include "app/program_icon.h"
@@ -33,7 +34,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QTreeView>
+#include <QStyle>
+#include <QTableView>
 
 namespace radixmill {
 
@@ -49,18 +51,24 @@ QFont arialBold(double points) {
     return font;
 }
 
+// One text line, or a check box where it is taller: the rows of the lists
+// as the item view drew them before, with nothing between them.
+int ListRowHeight(const QAbstractItemView& view) {
+    return std::max(view.fontMetrics().height(),
+                    view.style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, &view));
+}
+
 Twips screenTwips(const QWidget& widget) {
     const QScreen* screen = widget.screen();
     return Twips{screen ? screen->logicalDotsPerInchX() : 96.0};
 }
 
-// How often a list view is told of rows appended during a run or a load. The
-// tree view lays out all its rows each time (about 25 ns a row here), so
-// telling it at every pause made a run grow with the square of the list; at
-// a tenth of a second, or 100 ns a row for longer lists, the view takes a
-// bounded share of the time however long the list grows.
-constexpr std::chrono::milliseconds ListViewUpdateInterval{100};
-constexpr std::chrono::nanoseconds ListViewUpdatePerRow{100};
+// How often a list view is told of rows appended during a run or a load: at
+// a pause, but not more often than this. Each time costs a layout and a paint
+// (and the row header adds up the row positions once, about a millisecond a
+// million rows); told at every pause, a run of a million numbers took ten
+// times as long as the command line.
+constexpr std::chrono::milliseconds ListViewUpdateInterval{50};
 
 // A plain top-level widget reads as a bare "filler" to a screen reader; the
 // main window is announced as the application's window instead.
@@ -106,12 +114,12 @@ void MainWindow::layOut() {
     setFont(arialBold(9));
     setMouseTracking(true);
 
-    listView1View_ = new QTreeView(this);
+    listView1View_ = new QTableView(this);
     listView1View_->setGeometry(twips_.rect(120, 120, 7800, 1815));
-    setUpList(*listView1View_, listView1_, "ListView1");
-    listView2View_ = new QTreeView(this);
+    setUpList(*listView1View_, listItems1_, "ListView1");
+    listView2View_ = new QTableView(this);
     listView2View_->setGeometry(twips_.rect(120, 4470, 7800, 3375));
-    setUpList(*listView2View_, listView2_, "ListView2");
+    setUpList(*listView2View_, listItems2_, "ListView2");
 
     pushButton6_ = addButton("PushButton6", "Add Number", {120, 2040, 3840, 400});
     pushButton3_ = addButton("PushButton3", "Load Numbers From File", {4080, 2040, 3840, 405});
@@ -187,40 +195,58 @@ QPushButton* MainWindow::addButton(const char* name, const QString& text, QRect 
     return button;
 }
 
-void MainWindow::setUpList(QTreeView& view, ListView& model, const char* name) {
+void MainWindow::setUpList(QTableView& view, ListItemModel& items, const char* name) {
     view.setObjectName(QString::fromLatin1(name));
-    view.setModel(&model);
-    view.setRootIsDecorated(false);
-    view.setUniformRowHeights(true);
-    view.setItemsExpandable(false);
+    view.setModel(&items);
+    items.setUpdateInterval(ListViewUpdateInterval);
+    // A table with rows of one fixed height and no row header keeps no
+    // layout per row: appending, removing, ticking and scrolling cost the
+    // same at ten rows and at ten million.
+    view.setFont(arialBold(9));
+    view.verticalHeader()->hide();
+    view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view.verticalHeader()->setMinimumSectionSize(1);
+    view.verticalHeader()->setDefaultSectionSize(ListRowHeight(view));
+    view.setShowGrid(false);
+    view.setWordWrap(false);
+    view.setCornerButtonEnabled(false);
+    view.setTabKeyNavigation(false); // Tab leaves the list, as in the rest of the window
+    view.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel); // widened columns
     view.setSelectionMode(QAbstractItemView::ExtendedSelection);
     view.setSelectionBehavior(QAbstractItemView::SelectRows);
     view.setEditTriggers(QAbstractItemView::NoEditTriggers);
     view.setToolTip(ListToolTip);
-    model.setViewUpdateInterval(ListViewUpdateInterval, ListViewUpdatePerRow);
-    view.setFont(arialBold(9));
-    view.header()->setStretchLastSection(false);
+    // Headers show the columns and let the user widen them; they neither
+    // sort nor select.
+    auto* header = new ListHeader(&view);
+    view.setHorizontalHeader(header);
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+    header->setSortIndicatorShown(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setStretchLastSection(false);
+    view.setSortingEnabled(false);
     view.installEventFilter(this); // keys
     view.viewport()->setMouseTracking(true);
     view.viewport()->installEventFilter(this);
     // The column headers are part of the list: the pointer over them is the
     // default one too. They take the moves on their own viewport.
-    view.header()->viewport()->setMouseTracking(true);
-    view.header()->viewport()->installEventFilter(this);
-    // The model keeps column widths in twips; the view shows them in pixels.
-    auto applyWidths = [this, &view, &model] {
+    header->viewport()->setMouseTracking(true);
+    header->viewport()->installEventFilter(this);
+    // The list keeps column widths in twips; the view shows them in pixels.
+    auto applyWidths = [this, &view, &items] {
         RunAtBoundary("column widths", [&] {
-            for (int c = 1; c <= model.columnCount(); ++c)
-                view.setColumnWidth(c - 1, twips_.toPixels(model.columnWidth(c)));
+            for (int c = 1; c <= items.list().columnCount(); ++c)
+                view.setColumnWidth(c - 1, twips_.toPixels(items.list().columnWidth(c)));
         });
     };
-    connect(&model, &QAbstractItemModel::headerDataChanged, &view, applyWidths);
-    connect(&model, &QAbstractItemModel::columnsInserted, &view, applyWidths);
+    connect(&items, &QAbstractItemModel::headerDataChanged, &view, applyWidths);
+    connect(&items, &QAbstractItemModel::columnsInserted, &view, applyWidths);
     connect(view.selectionModel(), &QItemSelectionModel::currentChanged, &view,
-            [&model](const QModelIndex& current) {
+            [&items](const QModelIndex& current) {
                 RunAtBoundary("current item", [&] {
-                    model.setCurrentRow(current.isValid() ? std::optional<int>(current.row() + 1)
-                                                          : std::nullopt);
+                    items.list().setCurrentRow(
+                        current.isValid() ? std::optional<int>(current.row() + 1) : std::nullopt);
                 });
             });
 }
@@ -245,8 +271,10 @@ void MainWindow::wireHandlers() {
                       [this] { PushButton13_Click(form_, services_.spreadsheets); });
     });
     // The removal handlers swallow their own errors.
-    connect(listView1View_, &QTreeView::doubleClicked, this, [this] { ListView1_DblClick(form_); });
-    connect(listView2View_, &QTreeView::doubleClicked, this, [this] { ListView2_DblClick(form_); });
+    connect(listView1View_, &QTableView::doubleClicked, this,
+            [this] { ListView1_DblClick(form_); });
+    connect(listView2View_, &QTableView::doubleClicked, this,
+            [this] { ListView2_DblClick(form_); });
 }
 
 void MainWindow::load() {

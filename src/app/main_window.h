@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/dialogs.h"
+#include "app/list_item_model.h"
 #include "app/product_page.h"
 #include "app/program_folders.h"
 #include "app/qt_seam.h"
@@ -24,7 +25,7 @@ class QGroupBox;
 class QKeyEvent;
 class QProgressBar;
 class QPushButton;
-class QTreeView;
+class QTableView;
 
 namespace radixmill {
 
@@ -68,7 +69,7 @@ class MainWindow : public QWidget {
     QPushButton* addButton(const char* name, const QString& text, QRect twipsRect);
     // The "Option" frame and the conversion-kind selector inside it.
     void addSelectorFrame();
-    void setUpList(QTreeView& view, ListView& model, const char* name);
+    void setUpList(QTableView& view, ListItemModel& items, const char* name);
     // Names and descriptions a screen reader gives where a control's own
     // text does not say what it holds.
     void describeForAssistiveTools();
@@ -81,12 +82,14 @@ class MainWindow : public QWidget {
 
     MainWindowServices services_;
     Twips twips_;
-    ListView listView1_;
-    ListView listView2_{true};
+    ListModel listView1_;
+    ListModel listView2_{true};
+    ListItemModel listItems1_{listView1_};
+    ListItemModel listItems2_{listView2_};
     PointerSetting pointer_;
     ApplicationEventPump pump_;
-    QTreeView* listView1View_ = nullptr;
-    QTreeView* listView2View_ = nullptr;
+    QTableView* listView1View_ = nullptr;
+    QTableView* listView2View_ = nullptr;
     QGroupBox* frame1_ = nullptr;
     QComboBox* combo1_ = nullptr;
     QProgressBar* progressBar1_ = nullptr;

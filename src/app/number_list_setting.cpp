@@ -6,10 +6,10 @@
 
 namespace radixmill {
 
-QString NumberListValue(const ListView& numbers) {
+QString NumberListValue(const ListModel& numbers) {
     // Sized first and filled in place: a million entries cost no million
     // copies and no regrowth of a value of many megabytes.
-    const int count = numbers.rowCount();
+    const int count = numbers.entryCount();
     qsizetype size = count;
     for (int i = 1; i <= count; ++i)
         size += numbers.mainTextView(i).size();
@@ -22,7 +22,7 @@ QString NumberListValue(const ListView& numbers) {
     return value;
 }
 
-void RestoreNumberList(ListView& numbers, const QString& value,
+void RestoreNumberList(ListModel& numbers, const QString& value,
                        const std::function<void()>& letEventsIn) {
     // Views into the value, handed over a batch at a time: a list of ten
     // million entries needs no ten million strings, nor as many views at

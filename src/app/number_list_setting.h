@@ -2,7 +2,7 @@
 // followed by ";", no escaping, the empty string for an empty list.
 #pragma once
 
-#include "core/list_view.h"
+#include "core/list_model.h"
 
 #include <functional>
 #include <QString>
@@ -11,12 +11,12 @@ namespace radixmill {
 
 inline const QString ZipCodesKey = QStringLiteral("Zip Codes");
 
-QString NumberListValue(const ListView& numbers);
+QString NumberListValue(const ListModel& numbers);
 
 // Appends the entries of a stored value: split at every ";", empty pieces
 // skipped, the rest unchanged. A long value lets events in (`letEventsIn`)
 // at least every tenth of a second.
-void RestoreNumberList(ListView& numbers, const QString& value,
+void RestoreNumberList(ListModel& numbers, const QString& value,
                        const std::function<void()>& letEventsIn = {});
 
 } // namespace radixmill

@@ -60,8 +60,8 @@ class NoClipboard : public Clipboard {
 // All of the above around the two lists, laid out as the window has them.
 struct HeadlessForm {
     HeadlessForm();
-    ListView listView1;
-    ListView listView2{true};
+    ListModel listView1;
+    ListModel listView2{true};
     FixedKind combo1;
     NoProgress progressBar1;
     PointerSetting pointer;

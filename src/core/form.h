@@ -4,15 +4,15 @@
 #pragma once
 
 #include "core/file_dialog.h"
-#include "core/list_view.h"
+#include "core/list_model.h"
 #include "core/platform.h"
 #include "core/pointer.h"
 
 namespace radixmill {
 
 struct Form {
-    ListView& listView1; // the number list
-    ListView& listView2; // the results table
+    ListModel& listView1; // the number list
+    ListModel& listView2; // the results table
     KindSelector& combo1;
     ProgressBar& progressBar1;
     Pointer& pointer;

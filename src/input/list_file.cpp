@@ -100,7 +100,7 @@ QByteArray ReadListFile(const QString& path, EventPump& events) {
     return bytes;
 }
 
-void LoadListFile(ListView& list, const QString& path, EventPump& events, MessageBoxes& messages,
+void LoadListFile(ListModel& list, const QString& path, EventPump& events, MessageBoxes& messages,
                   std::chrono::milliseconds pumpEvery) {
     if (!FileExists(path)) {
         messages.show(QStringLiteral("File not found"));
@@ -110,7 +110,7 @@ void LoadListFile(ListView& list, const QString& path, EventPump& events, Messag
     AppendListText(list, bytes, events, pumpEvery);
 }
 
-void AppendListText(ListView& list, const QByteArray& bytes, EventPump& events,
+void AppendListText(ListModel& list, const QByteArray& bytes, EventPump& events,
                     std::chrono::milliseconds pumpEvery) {
     // Bytes in the system's 8-bit (locale) encoding. A file that ends in the
     // middle of a character keeps a replacement character for it, as the

@@ -1,7 +1,7 @@
 // Reading one number list file: every line becomes one entry, unchanged.
 #pragma once
 
-#include "core/list_view.h"
+#include "core/list_model.h"
 #include "core/platform.h"
 
 #include <chrono>
@@ -28,7 +28,7 @@ void SplitListText(QStringView text, const std::function<void(QStringView)>& ent
 // Events run at a lone LF (before the entry in front of it lands) once
 // `pumpEvery` has passed since they last ran, and likewise every so many
 // lines of a file without lone LFs; zero runs them at every lone LF.
-void LoadListFile(ListView& list, const QString& path, EventPump& events, MessageBoxes& messages,
+void LoadListFile(ListModel& list, const QString& path, EventPump& events, MessageBoxes& messages,
                   std::chrono::milliseconds pumpEvery = std::chrono::milliseconds(25));
 
 // The most a list file may hold: 2 GiB. A list holds each entry as 16-bit
@@ -46,7 +46,7 @@ QByteArray ReadListFile(const QString& path, EventPump& events);
 
 // The same for bytes already read (standard input, for one): decoded in the
 // system's encoding and appended by the same rules.
-void AppendListText(ListView& list, const QByteArray& bytes, EventPump& events,
+void AppendListText(ListModel& list, const QByteArray& bytes, EventPump& events,
                     std::chrono::milliseconds pumpEvery = std::chrono::milliseconds(25));
 
 } // namespace radixmill

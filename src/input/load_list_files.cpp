@@ -3,6 +3,8 @@
 #include "core/error_report.h"
 #include "input/list_file.h"
 
+#include <QStringList>
+
 namespace radixmill {
 
 QString RepairDoubledRootSeparator(QString path) {

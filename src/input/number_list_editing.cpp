@@ -28,7 +28,7 @@ void PushButton7_Click(Form& form) {
 namespace {
 
 // Removes the list's current item, if it has one; errors are swallowed.
-void removeCurrent(ListView& list) noexcept {
+void removeCurrent(ListModel& list) noexcept {
     try {
         if (const auto row = list.currentRow())
             list.removeRow(*row);

@@ -5,9 +5,9 @@
 
 namespace radixmill {
 
-void CopyResultsText(const ListView& list, Clipboard& clipboard, EventPump& events,
+void CopyResultsText(const ListModel& list, Clipboard& clipboard, EventPump& events,
                      std::chrono::milliseconds pumpEvery) {
-    if (list.rowCount() == 0)
+    if (list.entryCount() == 0)
         return;
     const QString text = RenderResults(list, ResultsForm::Clipboard, events, pumpEvery);
     clipboard.clear();

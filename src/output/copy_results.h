@@ -10,7 +10,7 @@ namespace radixmill {
 
 // Does nothing for a table without rows; otherwise renders first, then
 // clears the clipboard and puts the text on it.
-void CopyResultsText(const ListView& list, Clipboard& clipboard, EventPump& events,
+void CopyResultsText(const ListModel& list, Clipboard& clipboard, EventPump& events,
                      std::chrono::milliseconds pumpEvery = std::chrono::milliseconds(25));
 
 void PushButton5_Click(Form& form);

@@ -33,7 +33,7 @@ class Breather {
     unsigned calls_ = 0;
 };
 
-QString cellText(const ListView& table, int row, int column) {
+QString cellText(const ListModel& table, int row, int column) {
     return column == 1 ? table.mainText(row) : table.subText(row, column - 1);
 }
 
@@ -45,13 +45,13 @@ struct TextOut {
 };
 
 // Every row counts, checked or not; headers only in the file form.
-std::vector<int> measureWidths(const ListView& table, const PaddedLayout& layout,
+std::vector<int> measureWidths(const ListModel& table, const PaddedLayout& layout,
                                Breather& breathe) {
     std::vector<int> widths;
     const int columns = table.columnCount();
     for (int c = 1; c <= columns; ++c) {
         int width = layout.startWidth(table.headerText(c));
-        const int rows = table.rowCount();
+        const int rows = table.entryCount();
         for (int r = 1; r <= rows; ++r) {
             breathe();
             width = std::max(width, PaddedLayout::widthOf(cellText(table, r, c).size()));
@@ -63,13 +63,13 @@ std::vector<int> measureWidths(const ListView& table, const PaddedLayout& layout
 
 // One piece of text, sized up front: every checked line is as wide as the
 // widths and tabs make it.
-void reserveText(QString& out, const ListView& table, const PaddedLayout& layout,
+void reserveText(QString& out, const ListModel& table, const PaddedLayout& layout,
                  const std::vector<int>& widths) {
     qsizetype lineLength = 2;
     for (int w : widths)
         lineLength += w + 1;
     qsizetype lines = layout.hasHeaderLine() ? 1 : 0;
-    const int rows = table.rowCount();
+    const int rows = table.entryCount();
     for (int r = 1; r <= rows; ++r)
         lines += table.checked(r) ? 1 : 0;
     out.reserve(lineLength * lines);
@@ -83,7 +83,7 @@ int PaddedLayout::widthOf(qsizetype length) {
     return static_cast<int>(length);
 }
 
-QString RenderResults(const ListView& table, ResultsForm form, EventPump& events,
+QString RenderResults(const ListModel& table, ResultsForm form, EventPump& events,
                       std::chrono::milliseconds pumpEvery) {
     Breather breathe(events, pumpEvery);
     const PaddedLayout layout(form);
@@ -95,7 +95,7 @@ QString RenderResults(const ListView& table, ResultsForm form, EventPump& events
     for (int c = 1; c <= table.columnCount(); ++c)
         headers.push_back(table.headerText(c));
     layout.headerLine(text, headers, widths);
-    const int rows = table.rowCount();
+    const int rows = table.entryCount();
     for (int r = 1; r <= rows; ++r) {
         breathe();
         if (!table.checked(r))

@@ -10,7 +10,7 @@
 // through them, so the two can never drift apart.
 #pragma once
 
-#include "core/list_view.h"
+#include "core/list_model.h"
 #include "core/platform.h"
 
 #include <array>
@@ -97,7 +97,7 @@ class PaddedLayout {
 // they last ran (zero: before every cell measured, every row and every cell
 // written). A row that disappears meanwhile makes its read throw, and
 // nothing is returned.
-QString RenderResults(const ListView& table, ResultsForm form, EventPump& events,
+QString RenderResults(const ListModel& table, ResultsForm form, EventPump& events,
                       std::chrono::milliseconds pumpEvery = std::chrono::milliseconds(25));
 
 } // namespace radixmill

@@ -9,7 +9,7 @@
 
 namespace radixmill {
 
-void SaveResultsTextFile(const ListView& list, const QString& path, EventPump& events,
+void SaveResultsTextFile(const ListModel& list, const QString& path, EventPump& events,
                          std::chrono::milliseconds pumpEvery) {
     WriteTextFile(path, RenderResults(list, ResultsForm::File, events, pumpEvery), events);
 }

@@ -19,7 +19,7 @@ void WriteTextFile(const QString& path, const QString& text, EventPump& events);
 
 // Renders first, then writes: an overflow while rendering leaves the file
 // untouched.
-void SaveResultsTextFile(const ListView& list, const QString& path, EventPump& events,
+void SaveResultsTextFile(const ListModel& list, const QString& path, EventPump& events,
                          std::chrono::milliseconds pumpEvery = std::chrono::milliseconds(25));
 
 void PushButton4_Click(Form& form);

@@ -23,7 +23,7 @@ class TableChanged : public std::runtime_error {
 template <class Read> auto readTable(Read&& read) {
     try {
         return read();
-    } catch (const ListViewError&) {
+    } catch (const ListModelError&) {
         throw TableChanged();
     }
 }
@@ -36,7 +36,7 @@ void exportTable(Form& form, SpreadsheetAutomation& automation, ExportObjects& o
     objects.workbook = objects.application->addWorkbook();
     objects.application->setVisible(true);
     SpreadsheetSheet& sheet = objects.workbook->activeSheet();
-    const ListView& table = form.listView2;
+    const ListModel& table = form.listView2;
 
     // The header row, each column fitted as it is written.
     int column = 1;
@@ -49,7 +49,7 @@ void exportTable(Form& form, SpreadsheetAutomation& automation, ExportObjects& o
     }
     // Table row k goes to sheet row k + 1; an unchecked row stays empty.
     int row = 2;
-    const int rows = table.rowCount();
+    const int rows = table.entryCount();
     for (int k = 1; k <= rows; ++k) {
         form.events.processEvents();
         // A row's mark and texts are read together, with no events between,
@@ -115,7 +115,7 @@ class BusyPointer {
 bool SpreadsheetAvailable(Form& form, SpreadsheetAutomation& automation) {
     try {
         std::unique_ptr<SpreadsheetApplication> application = automation.createApplication();
-        if (application && form.listView2.rowCount() == 0)
+        if (application && form.listView2.entryCount() == 0)
             application->testStart();
         return application != nullptr;
     } catch (const WindowClosed&) {
@@ -134,7 +134,7 @@ void PushButton13_Click(Form& form, SpreadsheetAutomation& automation) {
         form.messages.show(SpreadsheetMissingText);
         return;
     }
-    if (form.listView2.rowCount() == 0)
+    if (form.listView2.entryCount() == 0)
         return;
     ExportObjects objects;
     std::exception_ptr failure;

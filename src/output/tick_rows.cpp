@@ -2,7 +2,7 @@
 
 namespace radixmill {
 
-void TickSelectedRows(ListView& table, std::span<const RowSpan> selected) {
+void TickSelectedRows(ListModel& table, std::span<const RowSpan> selected) {
     bool anyUnticked = false;
     for (const RowSpan& span : selected)
         for (int row = span.first; row <= span.last && !anyUnticked; ++row)

@@ -3,7 +3,7 @@
 // Only the user's key press gets here; no code ticks rows on its own.
 #pragma once
 
-#include "core/list_view.h"
+#include "core/list_model.h"
 
 #include <span>
 
@@ -15,6 +15,6 @@ struct RowSpan {
     int last;
 };
 
-void TickSelectedRows(ListView& table, std::span<const RowSpan> selected);
+void TickSelectedRows(ListModel& table, std::span<const RowSpan> selected);
 
 } // namespace radixmill

@@ -42,7 +42,7 @@ void ConvertNumberList(Form& form, std::span<const ConversionKind> kinds) {
     std::u16string number, result;
 
     guard.step(100, [&] { form.pointer.setShape(PointerShape::Busy); });
-    guard.step(102, [&] { count = form.listView1.rowCount(); });
+    guard.step(102, [&] { count = form.listView1.entryCount(); });
     for (int i = 1; i <= count; ++i) {
         // Let the window breathe every 200 numbers, not after each one.
         guard.step(104, [&] {
@@ -76,7 +76,7 @@ void ConvertNumberList(Form& form, std::span<const ConversionKind> kinds) {
         guard.step(192,
                    [&] { form.listView2.setSubText(row, 2, QString::fromStdU16String(result)); });
         guard.step(194, [&] {
-            const int current = form.listView1.rowCount();
+            const int current = form.listView1.entryCount();
             if (current == 0)
                 throw engine::DivisionByZeroError();
             form.progressBar1.setValue(static_cast<double>(i) / current * 100);
@@ -85,7 +85,7 @@ void ConvertNumberList(Form& form, std::span<const ConversionKind> kinds) {
         // list's new end. Every further read would fail and be reported, one
         // modal report per number (a million after "Clear List" in a long
         // run, with no way out), so the run ends after the first of them.
-        if (i > form.listView1.rowCount())
+        if (i > form.listView1.entryCount())
             break;
     }
     guard.step(198, [&] { form.pointer.setShape(PointerShape::Default); });

@@ -127,7 +127,7 @@ class RealDialogTest : public WindowTest {
     }
     std::vector<QString> entries() const {
         std::vector<QString> all;
-        for (int i = 1; i <= window->form().listView1.rowCount(); ++i)
+        for (int i = 1; i <= window->form().listView1.entryCount(); ++i)
             all.push_back(window->form().listView1.mainText(i));
         return all;
     }

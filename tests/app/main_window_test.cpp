@@ -11,8 +11,8 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
-#include <QTreeView>
 
 using namespace radixmill;
 using radixmill::testing::WindowTest;
@@ -75,7 +75,7 @@ TEST_F(WindowTest, LaysOutEveryControlAsDesigned) {
     EXPECT_EQ(control<QGroupBox>("Frame1")->title(), "Option");
     EXPECT_EQ(control("Combo1")->parentWidget(), control("Frame1"));
     for (const char* list : {"ListView1", "ListView2"}) {
-        auto* view = control<QTreeView>(list);
+        auto* view = control<QTableView>(list);
         EXPECT_EQ(view->toolTip(), "Double-click item to remove it. Move bar to right and out of "
                                    "window to reveal full names.");
         EXPECT_DOUBLE_EQ(view->font().pointSizeF(), 9);
@@ -103,16 +103,17 @@ TEST_F(WindowTest, TabsThroughTheControlsInDesignedOrder) {
 
 TEST_F(WindowTest, StartsWithColumnsAndTheFirstKindSelected) {
     MainWindow& w = openWindow();
-    ListView& numbers = w.form().listView1;
-    ListView& results = w.form().listView2;
-    EXPECT_EQ(numbers.rowCount(), 0);
+    ListModel& numbers = w.form().listView1;
+    ListModel& results = w.form().listView2;
+    EXPECT_EQ(numbers.entryCount(), 0);
     ASSERT_EQ(numbers.columnCount(), 1);
     EXPECT_EQ(numbers.headerText(1), "Number(s)");
     EXPECT_EQ(numbers.columnWidth(1), 7000);
     ASSERT_EQ(results.columnCount(), 3);
     EXPECT_EQ(results.headerText(3), "Result");
     EXPECT_EQ(results.columnWidth(2), 2300);
-    EXPECT_EQ(control<QTreeView>("ListView2")->header()->sectionSize(0), w.twips().toPixels(2300));
+    EXPECT_EQ(control<QTableView>("ListView2")->horizontalHeader()->sectionSize(0),
+              w.twips().toPixels(2300));
     auto* combo = control<QComboBox>("Combo1");
     ASSERT_EQ(combo->count(), 12);
     EXPECT_EQ(combo->itemText(0), "Decimal To Hexadecimal");
@@ -137,10 +138,10 @@ TEST_F(WindowTest, RestoresTheNumberListOfTheLastRun) {
             WriteSetting(settings, ZipCodesKey, *c.stored);
         MainWindow& w = openWindow();
         std::vector<QString> entries;
-        for (int i = 1; i <= w.form().listView1.rowCount(); ++i)
+        for (int i = 1; i <= w.form().listView1.entryCount(); ++i)
             entries.push_back(w.form().listView1.mainText(i));
         EXPECT_EQ(entries, c.entries) << (c.stored ? c.stored->toStdString() : "(none)");
-        EXPECT_EQ(w.form().listView2.rowCount(), 0);
+        EXPECT_EQ(w.form().listView2.entryCount(), 0);
         window.reset();
     }
 }
@@ -155,7 +156,7 @@ TEST_F(WindowTest, ClosingSavesTheNumberListAndEndsTheProcess) {
     window.reset();
     endedWith.clear();
     MainWindow& again = openWindow();
-    EXPECT_EQ(again.form().listView1.rowCount(), 3);
+    EXPECT_EQ(again.form().listView1.entryCount(), 3);
     again.form().listView1.clearRows();
     again.close();
     EXPECT_EQ(ReadSetting(settings, ZipCodesKey, "absent"), "") << "an empty list is saved too";
@@ -167,16 +168,14 @@ TEST_F(WindowTest, StartConvertingRunsOnTheRealWindow) {
     MainWindow& w = openWindow();
     dialogs.expectMessages = true;
     control<QPushButton>("PushButton17")->click();
-    ASSERT_EQ(w.form().listView2.rowCount(), 3);
+    ASSERT_EQ(w.form().listView2.entryCount(), 3);
     EXPECT_EQ(w.form().listView2.subText(3, 2), "64");
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, "Done.");
     EXPECT_EQ(control<QProgressBar>("ProgressBar1")->value(), 0);
     EXPECT_EQ(w.pointer().shape(), PointerShape::Default);
-    EXPECT_EQ(control<QTreeView>("ListView2")
-                  ->model()
-                  ->data(control<QTreeView>("ListView2")->model()->index(0, 0), Qt::CheckStateRole),
-              QVariant(Qt::Unchecked));
+    const QAbstractItemModel* shown = listShowing("ListView2", 3)->model();
+    EXPECT_EQ(shown->data(shown->index(0, 0), Qt::CheckStateRole), QVariant(Qt::Unchecked));
 }
 
 TEST_F(WindowTest, PointerFollowsTheHoverRules) {
@@ -191,7 +190,7 @@ TEST_F(WindowTest, PointerFollowsTheHoverRules) {
                             Qt::NoModifier);
     QApplication::sendEvent(control("Frame1"), &acrossFrame);
     EXPECT_EQ(w.pointer().shape(), PointerShape::Default) << "crossing the frame's edge";
-    moveOver(control<QTreeView>("ListView1")->viewport());
+    moveOver(control<QTableView>("ListView1")->viewport());
     EXPECT_EQ(w.pointer().shape(), PointerShape::Default);
     w.pointer().setShape(PointerShape::Busy);
     EXPECT_EQ(w.cursor().shape(), Qt::WaitCursor);
@@ -209,34 +208,34 @@ TEST_F(WindowTest, EditsTheNumberListFromTheWindow) {
     dialogs.answers = {"  42 "};
     control<QPushButton>("PushButton6")->click();
     control<QPushButton>("PushButton7")->click();
-    ListView& numbers = w.form().listView1;
-    ASSERT_EQ(numbers.rowCount(), 4);
+    ListModel& numbers = w.form().listView1;
+    ASSERT_EQ(numbers.entryCount(), 4);
     EXPECT_EQ(numbers.mainText(1), "  42 ");
     EXPECT_EQ(dialogs.asked, std::vector<QString>{"Enter number to add: "});
 
     // Select the second entry as a user would, then press Ctrl+Delete.
-    auto* view = control<QTreeView>("ListView1");
+    auto* view = listShowing("ListView1", 4);
     view->setCurrentIndex(view->model()->index(1, 0));
     QKeyEvent ctrlDelete(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
     QApplication::sendEvent(view, &ctrlDelete);
-    ASSERT_EQ(numbers.rowCount(), 3);
+    ASSERT_EQ(numbers.entryCount(), 3);
     EXPECT_EQ(numbers.mainText(2), "2");
     QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
     QApplication::sendEvent(view, &backspace);
-    EXPECT_EQ(numbers.rowCount(), 3);
+    EXPECT_EQ(numbers.entryCount(), 3);
 
     // A double-click in the results table removes its current row only.
     dialogs.expectMessages = true;
     control<QPushButton>("PushButton17")->click();
-    auto* results = control<QTreeView>("ListView2");
+    auto* results = listShowing("ListView2", 3);
     results->setCurrentIndex(results->model()->index(0, 1));
     emit results->doubleClicked(results->currentIndex());
-    EXPECT_EQ(w.form().listView2.rowCount(), 2);
+    EXPECT_EQ(w.form().listView2.entryCount(), 2);
     EXPECT_EQ(w.form().listView2.mainText(1), "2");
-    EXPECT_EQ(numbers.rowCount(), 3);
+    EXPECT_EQ(numbers.entryCount(), 3);
 
     control<QPushButton>("PushButton1")->click();
-    EXPECT_EQ(numbers.rowCount(), 0);
+    EXPECT_EQ(numbers.entryCount(), 0);
 }
 
 TEST_F(WindowTest, LoadsListFilesChosenInTheDialog) {
@@ -247,7 +246,7 @@ TEST_F(WindowTest, LoadsListFilesChosenInTheDialog) {
     file.close();
     dialogs.fileAnswers = {programFolder.filePath("list.txt")};
     control<QPushButton>("PushButton3")->click();
-    ASSERT_EQ(w.form().listView1.rowCount(), 4);
+    ASSERT_EQ(w.form().listView1.entryCount(), 4);
     EXPECT_EQ(w.form().listView1.mainText(4), "");
     EXPECT_EQ(dialogs.dialogTitle, "Load List(s) - Hold Ctrl to select multiple list files");
 }
@@ -257,7 +256,7 @@ TEST_F(WindowTest, SavesCopiesAndClearsResultsFromTheWindow) {
     MainWindow& w = openWindow();
     dialogs.expectMessages = true;
     control<QPushButton>("PushButton17")->click();
-    auto* view = control<QTreeView>("ListView2");
+    auto* view = listShowing("ListView2", 2);
     // Tick both rows as a user would, through the view's model.
     for (int r = 0; r < 2; ++r)
         view->model()->setData(view->model()->index(r, 0), Qt::Checked, Qt::CheckStateRole);
@@ -277,7 +276,7 @@ TEST_F(WindowTest, SavesCopiesAndClearsResultsFromTheWindow) {
     EXPECT_TRUE(dialogs.shown.back().text.startsWith("Results have been copied"));
 
     control<QPushButton>("PushButton2")->click();
-    EXPECT_EQ(w.form().listView2.rowCount(), 0);
+    EXPECT_EQ(w.form().listView2.entryCount(), 0);
 }
 
 TEST_F(WindowTest, WithoutTheSpreadsheetModuleTheExportSaysNotInstalled) {
@@ -308,8 +307,8 @@ TEST_F(WindowTest, OnlyTheDeleteKeyRemovesAnEntryFromEitherList) {
     };
     MainWindow& w = openWindow();
     for (const char* name : {"ListView1", "ListView2"}) {
-        ListView& list = QByteArray(name) == "ListView1" ? w.form().listView1 : w.form().listView2;
-        auto* view = control<QTreeView>(name);
+        ListModel& list = QByteArray(name) == "ListView1" ? w.form().listView1 : w.form().listView2;
+        auto* view = control<QTableView>(name);
         for (const auto& k : keys) {
             list.clearRows();
             list.appendRows({"7", "8", "9"});
@@ -319,7 +318,7 @@ TEST_F(WindowTest, OnlyTheDeleteKeyRemovesAnEntryFromEitherList) {
                               view->visualRect(view->model()->index(1, 0)).center());
             ASSERT_EQ(list.currentRow(), std::optional<int>(2)) << name;
             QTest::keyClick(view, k.key, k.modifiers);
-            EXPECT_EQ(list.rowCount(), k.removes ? 2 : 3)
+            EXPECT_EQ(list.entryCount(), k.removes ? 2 : 3)
                 << name << " key " << QKeySequence(k.key).toString().toStdString() << " modifiers "
                 << k.modifiers.toInt();
         }
@@ -333,7 +332,7 @@ TEST_F(WindowTest, TheListsColumnHeadersResetThePointer) {
         // Real pointer moves, delivered by Qt to whatever lies under them.
         QTest::mouseMove(control("PushButton6"), QPoint(5, 5));
         ASSERT_EQ(w.pointer().shape(), PointerShape::Custom);
-        QHeaderView* header = control<QTreeView>(name)->header();
+        QHeaderView* header = control<QTableView>(name)->horizontalHeader();
         QTest::mouseMove(header, QPoint(20, header->height() / 2));
         EXPECT_EQ(w.pointer().shape(), PointerShape::Default) << name;
     }

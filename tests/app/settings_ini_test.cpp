@@ -107,12 +107,12 @@ TEST(RestoreNumberList, RestoresLongListsWholeLettingEventsIn) {
     QString value;
     for (int i = 1; i <= 300000; ++i)
         value += QString::number(i) + (i % 2 ? ";;" : ";"); // empty pieces are skipped
-    ListView list;
+    ListModel list;
     int pauses = 0;
     QElapsedTimer timer;
     timer.start();
     RestoreNumberList(list, value, [&] { ++pauses; });
-    EXPECT_EQ(list.rowCount(), 300000);
+    EXPECT_EQ(list.entryCount(), 300000);
     EXPECT_EQ(list.mainText(65537), "65537");
     EXPECT_EQ(list.mainText(300000), "300000");
     EXPECT_TRUE(pauses > 0 || timer.elapsed() < 100) << timer.elapsed() << " ms without a pause";

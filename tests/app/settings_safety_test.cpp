@@ -35,9 +35,9 @@ mode_t typeOf(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & S_IFMT : 0;
 }
 
-std::vector<QString> entriesOf(const ListView& list) {
+std::vector<QString> entriesOf(const ListModel& list) {
     std::vector<QString> entries;
-    for (int i = 1; i <= list.rowCount(); ++i)
+    for (int i = 1; i <= list.entryCount(); ++i)
         entries.push_back(list.mainText(i));
     return entries;
 }
@@ -79,7 +79,7 @@ TEST_F(WindowTest, ASettingsPathThatHoldsNoSettingsIsReportedAndLeftAlone) {
         QtSettingsStore fresh; // start-up's report comes once per store
         std::swap(settings, fresh);
         MainWindow& w = openWindow();
-        EXPECT_EQ(w.form().listView1.rowCount(), 0) << c.what;
+        EXPECT_EQ(w.form().listView1.entryCount(), 0) << c.what;
         w.form().listView1.appendRows(std::vector<QString>{"12", "FF"});
         w.close();
         ASSERT_EQ(dialogs.shown.size(), 2u) << c.what;
@@ -178,7 +178,7 @@ TEST_F(WindowTest, EndingSignalsSaveTheListAsTheCloseBoxDoes) {
             QTRY_COMPARE(endedWith, std::vector<int>{0});
             EXPECT_FALSE(w.isVisible());
             if (duringRun)
-                EXPECT_LT(w.form().listView2.rowCount(), 3003) << "the run stopped";
+                EXPECT_LT(w.form().listView2.entryCount(), 3003) << "the run stopped";
             EXPECT_EQ(ReadSetting(settings, ZipCodesKey, {}).size(), 6 + 3 * 3000);
             window.reset();
             endedWith.clear();

@@ -12,8 +12,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QtEndian>
-#include <QTreeView>
 
 using namespace radixmill;
 using radixmill::testing::contentOf;
@@ -77,7 +77,7 @@ TEST_F(WindowTest, SkinRecoloursTheWindowAndItsFrameOnly) {
     // Buttons and lists keep their own colours.
     EXPECT_EQ(control("PushButton17")->palette().color(QPalette::Button), QColor(Qt::white));
     EXPECT_FALSE(control("PushButton17")->autoFillBackground());
-    EXPECT_EQ(control<QTreeView>("ListView1")->viewport()->backgroundRole(), QPalette::Base);
+    EXPECT_EQ(control<QTableView>("ListView1")->viewport()->backgroundRole(), QPalette::Base);
     EXPECT_EQ(w.styleSheet(), "QPushButton { font-style: italic; }");
 }
 

@@ -70,7 +70,7 @@ TEST_F(WindowTest, PipesAndDevicesNeverStopTheWindow) {
         EXPECT_TRUE(c.minor || answered >= 5) << "the window answered while it waited";
         EXPECT_EQ(endedWith.size(), c.partner == Partner::ClosesWindow ? 1u : 0u);
         QStringList seen{dialogs.shown.empty() ? "" : dialogs.shown[0].text.section("\r\n", 0, 0)};
-        for (int i = 1; i <= window->form().listView1.rowCount(); ++i)
+        for (int i = 1; i <= window->form().listView1.entryCount(); ++i)
             seen << (i == 1 ? "|" : ",") + window->form().listView1.mainText(i);
         EXPECT_EQ(seen.join("") + received.left(9), c.seen);
         endedWith.clear();

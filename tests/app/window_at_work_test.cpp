@@ -4,11 +4,12 @@
 #include "app/number_list_setting.h"
 #include "window_fixture.h"
 
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
+#include <QTableView>
 #include <QTest>
-#include <QTreeView>
 
 using namespace radixmill;
 using radixmill::testing::WindowTest;
@@ -23,12 +24,12 @@ QString numbersUpTo(int count) {
     return value;
 }
 
-QPoint centreOf(QTreeView* view, int row, int column) {
+QPoint centreOf(QTableView* view, int row, int column) {
     return view->visualRect(view->model()->index(row - 1, column)).center();
 }
 
 // Where the check box of a row sits in its first cell.
-QPoint checkBoxOf(QTreeView* view, int row) {
+QPoint checkBoxOf(QTableView* view, int row) {
     const QRect cell = view->visualRect(view->model()->index(row - 1, 0));
     const QStyle* style = view->style();
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
@@ -36,9 +37,20 @@ QPoint checkBoxOf(QTreeView* view, int row) {
     return {cell.left() + margin + indicator / 2, cell.center().y()};
 }
 
-std::vector<int> tickedRows(const ListView& table) {
+// A double-click as the platform delivers it: a click, then a press that
+// comes with the double-click event, then the release.
+void doubleClick(QWidget* widget, QPoint at) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mousePress(widget, Qt::LeftButton, {}, at);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at, widget->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, {});
+    QApplication::sendEvent(widget, &twice);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+}
+
+std::vector<int> tickedRows(const ListModel& table) {
     std::vector<int> rows;
-    for (int r = 1; r <= table.rowCount(); ++r)
+    for (int r = 1; r <= table.entryCount(); ++r)
         if (table.checked(r))
             rows.push_back(r);
     return rows;
@@ -51,11 +63,11 @@ TEST_F(WindowTest, SpaceTicksTheSelectedResultRowsAndACheckBoxItsOwnRow) {
     MainWindow& w = openWindow();
     dialogs.expectMessages = true;
     QTest::mouseClick(control<QPushButton>("PushButton17"), Qt::LeftButton);
-    const ListView& results = w.form().listView2;
-    ASSERT_EQ(results.rowCount(), 5);
+    const ListModel& results = w.form().listView2;
+    ASSERT_EQ(results.entryCount(), 5);
     EXPECT_EQ(tickedRows(results), std::vector<int>{}) << "rows come unticked";
 
-    auto* view = control<QTreeView>("ListView2");
+    auto* view = listShowing("ListView2", 5);
     auto click = [&](int row, Qt::KeyboardModifiers modifiers = {}) {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, centreOf(view, row, 1));
     };
@@ -78,25 +90,30 @@ TEST_F(WindowTest, SpaceTicksTheSelectedResultRowsAndACheckBoxItsOwnRow) {
     QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
     space();
     EXPECT_EQ(tickedRows(results), (std::vector<int>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(results.rowCount(), 5) << "Space removes nothing";
+    EXPECT_EQ(results.entryCount(), 5) << "Space removes nothing";
 }
 
 TEST_F(WindowTest, AHandlerInARunsPauseSeesEveryRowSoFarAndMayRemoveEntries) {
     WriteSetting(settings, ZipCodesKey, numbersUpTo(450));
     MainWindow& w = openWindow();
-    auto* numbers = control<QTreeView>("ListView1");
+    auto* numbers = control<QTableView>("ListView1");
     QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {}, centreOf(numbers, 1, 0));
     int rowsSeenInPause = -1;
+    bool viewShowsThemInPause = false;
     QTimer::singleShot(0, &w, [&] {
-        rowsSeenInPause = w.form().listView2.rowCount();
+        rowsSeenInPause = w.form().listView2.entryCount();
+        const QAbstractItemModel* shown = control<QTableView>("ListView2")->model();
+        viewShowsThemInPause = QTest::qWaitFor([&] { return shown->rowCount() == 199; }, 2000) &&
+                               shown->data(shown->index(198, 0)).toString() == "199";
         QTest::keyClick(numbers, Qt::Key_Delete); // removes "1"
     });
     dialogs.expectMessages = true;
     QTest::mouseClick(control<QPushButton>("PushButton17"), Qt::LeftButton);
 
     EXPECT_EQ(rowsSeenInPause, 199) << "the pause comes before number 200";
-    const ListView& results = w.form().listView2;
-    ASSERT_EQ(results.rowCount(), 450);
+    EXPECT_TRUE(viewShowsThemInPause);
+    const ListModel& results = w.form().listView2;
+    ASSERT_EQ(results.entryCount(), 450);
     EXPECT_EQ(results.mainText(199), "199");
     EXPECT_EQ(results.mainText(200), "201") << "the list moved up under the run";
     EXPECT_EQ(results.mainText(449), "450");
@@ -106,7 +123,7 @@ TEST_F(WindowTest, AHandlerInARunsPauseSeesEveryRowSoFarAndMayRemoveEntries) {
         << dialogs.shown[0].text.toStdString();
     EXPECT_EQ(dialogs.shown[1].text, "Done.");
     // The view catches up with every row soon after.
-    auto* view = control<QTreeView>("ListView2");
+    auto* view = control<QTableView>("ListView2");
     EXPECT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount() == 450; }, 2000));
     EXPECT_EQ(view->model()->data(view->model()->index(449, 2)).toString(), "1C2");
 }
@@ -125,7 +142,7 @@ TEST_F(WindowTest, ClearListInARunsPauseEndsTheRunWithOneReport) {
     EXPECT_TRUE(dialogs.shown[0].text.contains("at line 106"));
     EXPECT_TRUE(dialogs.shown[1].text.contains("at line 194"));
     EXPECT_EQ(dialogs.shown[2].text, "Done.");
-    EXPECT_EQ(w.form().listView2.rowCount(), 200);
+    EXPECT_EQ(w.form().listView2.entryCount(), 200);
 }
 
 TEST_F(WindowTest, ClosingDuringARunSavesTheListAndStopsTheRun) {
@@ -138,8 +155,56 @@ TEST_F(WindowTest, ClosingDuringARunSavesTheListAndStopsTheRun) {
     EXPECT_EQ(endedWith, std::vector<int>{0});
     EXPECT_EQ(ReadSetting(settings, ZipCodesKey, "absent"), numbersUpTo(1000) + "123;2;8000;");
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.form().listView2.rowCount(), 199) << "no number converted after the close";
+    EXPECT_EQ(w.form().listView2.entryCount(), 199) << "no number converted after the close";
     EXPECT_TRUE(dialogs.shown.empty()) << "neither \"Done.\" nor a report";
+}
+
+TEST_F(WindowTest, RemovalGesturesTakeTheCurrentRowAndHeadersNeverSort) {
+    MainWindow& w = openWindow();
+    for (const char* name : {"ListView1", "ListView2"}) {
+        ListModel& list = QByteArray(name) == "ListView1" ? w.form().listView1 : w.form().listView2;
+        list.appendRows({"9", "1", "5", "3"});
+        auto* view = listShowing(name, 4);
+        auto texts = [&] {
+            QStringList all;
+            for (int r = 1; r <= list.entryCount(); ++r)
+                all << list.mainText(r);
+            return all.join(' ');
+        };
+        QHeaderView* header = view->horizontalHeader();
+        for (int click = 0; click < 2; ++click)
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              {header->sectionPosition(0) + 30, header->height() / 2});
+        EXPECT_EQ(view->model()->data(view->model()->index(0, 0)).toString(), "9") << name;
+
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centreOf(view, 2, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          centreOf(view, 3, 0)); // rows 2 and 3 selected, 3 current
+        QTest::keyClick(view, Qt::Key_Delete);
+        EXPECT_EQ(texts(), "9 1 3") << name;
+        doubleClick(view->viewport(), centreOf(view, 1, 0));
+        EXPECT_EQ(texts(), "1 3") << name;
+    }
+}
+
+TEST_F(WindowTest, ARowWithAVeryLongTextPaintsAPrefixAndKeepsTheWholeText) {
+    MainWindow& w = openWindow();
+    const QString huge = QString(20'000'000, QChar('7')) + "8";
+    w.form().listView1.appendRow(huge);
+    QTableView* view = listShowing("ListView1", 1);
+    EXPECT_FALSE(view->grab().isNull());
+    const QString shown = view->model()->data(view->model()->index(0, 0)).toString();
+    EXPECT_LE(shown.size(), 1001) << "a bounded prefix, then an ellipsis";
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+    EXPECT_EQ(w.form().listView1.mainTextView(1), huge) << "the stored text stays whole";
+}
+
+TEST_F(WindowTest, RestoresAListOfManyBatchesInOrder) {
+    WriteSetting(settings, ZipCodesKey, numbersUpTo(140'000));
+    const ListModel& numbers = openWindow().form().listView1;
+    ASSERT_EQ(numbers.entryCount(), 140'000);
+    for (int i : {1, 65'536, 65'537, 131'073, 140'000})
+        EXPECT_EQ(numbers.mainText(i), QString::number(i));
 }
 
 TEST(MessageBoxes, AreWideEnoughToShowTheirTitle) {

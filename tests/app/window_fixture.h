@@ -13,7 +13,9 @@
 #include <optional>
 #include <QApplication>
 #include <QSettings>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <vector>
@@ -130,6 +132,14 @@ class WindowTest : public ::testing::Test {
         T* found = window->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
         return found;
+    }
+
+    // A list's view once it counts `rows` rows: appended rows reach it when
+    // events next run.
+    QTableView* listShowing(const char* name, int rows) {
+        auto* view = control<QTableView>(name);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount() == rows; }, 2000));
+        return view;
     }
 
     QTemporaryDir programFolder;

@@ -24,7 +24,7 @@ struct Row {
     bool checked;
 };
 
-void fill(ListView& table, const std::vector<Row>& rows) {
+void fill(ListModel& table, const std::vector<Row>& rows) {
     for (const Row& r : rows) {
         const int row = table.appendRow(r.number);
         table.setSubText(row, 1, r.conversion);
@@ -175,7 +175,7 @@ TEST_F(CalcExportTest, AStopPartWaySaysWhatHappenedAndOnlyWhatIsTrue) {
                 return;
             }
             if (!c.closeWorkbook) {
-                form.listView2.removeRow(form.listView2.rowCount());
+                form.listView2.removeRow(form.listView2.entryCount());
                 return;
             }
             // The user closes the new workbook without saving.

@@ -531,7 +531,7 @@ TEST_F(CommandLineTest, PaddedFormsAreTheWindowsSavedAndCopiedText) {
         for (const QString& entry : entries)
             window.listView1.appendRow(entry);
         radixmill::PushButton17_Click(window.form);
-        window.listView2.setChecked(1, window.listView2.rowCount(), true);
+        window.listView2.setChecked(1, window.listView2.entryCount(), true);
         radixmill::testing::FakeEventPump events;
         for (const auto& [form, rendered] :
              {std::pair{"file",

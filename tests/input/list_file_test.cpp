@@ -81,7 +81,7 @@ TEST_F(ListFileTest, AMissingFileSaysSoAndChangesNothing) {
     EXPECT_EQ(f.messages.texts(), std::vector<QString>{"File not found"});
     EXPECT_EQ(f.messages.shown[0].icon, MessageIcon::None);
     EXPECT_EQ(f.messages.shown[0].title, "Radixmill");
-    EXPECT_EQ(f.listView1.rowCount(), 0);
+    EXPECT_EQ(f.listView1.entryCount(), 0);
 }
 
 TEST_F(ListFileTest, EventsRunAtLineFeedsAndWhatTheyAppendComesAfter) {
@@ -98,7 +98,7 @@ TEST_F(ListFileTest, EventsRunAtLineFeedsAndWhatTheyAppendComesAfter) {
 TEST_F(ListFileTest, DecodesTheSystemEncoding) {
     writeFile(path("u.txt"), "\xc3\xa4\xc3\xb6\r\n"); // UTF-8 locale here
     LoadListFile(f.listView1, path("u.txt"), f.events, f.messages);
-    ASSERT_EQ(f.listView1.rowCount(), 1);
+    ASSERT_EQ(f.listView1.entryCount(), 1);
     EXPECT_EQ(f.listView1.mainText(1).size(), 2);
 }
 

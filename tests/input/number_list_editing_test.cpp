@@ -44,8 +44,8 @@ TEST(ClearList, EmptiesOnlyTheNumberList) {
     f.listView2.appendRow("r");
     PushButton1_Click(f.form);
     PushButton1_Click(f.form); // on an empty list: nothing, no message
-    EXPECT_EQ(f.listView1.rowCount(), 0);
-    EXPECT_EQ(f.listView2.rowCount(), 1);
+    EXPECT_EQ(f.listView1.entryCount(), 0);
+    EXPECT_EQ(f.listView2.entryCount(), 1);
     EXPECT_TRUE(f.messages.shown.empty());
 }
 
@@ -63,7 +63,7 @@ TEST(RemovalGestures, RemoveTheCurrentItemOfTheirOwnList) {
     EXPECT_EQ(entries(f.listView1), (std::vector<QString>{"a", "c"})) << "the other list stays";
     f.listView1.setCurrentRow(1);
     ListView1_KeyDown(f.form, 8 /* Backspace */, 0);
-    EXPECT_EQ(f.listView1.rowCount(), 2) << "only Delete removes";
+    EXPECT_EQ(f.listView1.entryCount(), 2) << "only Delete removes";
     ListView1_KeyDown(f.form, DeleteKeyCode, 1 /* Shift */);
     EXPECT_EQ(entries(f.listView1), std::vector<QString>{"c"});
 }
@@ -75,6 +75,6 @@ TEST(RemovalGestures, DoNothingWithoutACurrentItem) {
     ListView1_KeyDown(f.form, DeleteKeyCode, 0);
     f.addNumbers({"a"});
     ListView1_DblClick(f.form);
-    EXPECT_EQ(f.listView1.rowCount(), 1);
+    EXPECT_EQ(f.listView1.entryCount(), 1);
     EXPECT_TRUE(f.messages.shown.empty());
 }

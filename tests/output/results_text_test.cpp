@@ -3,6 +3,7 @@
 #include "support/doubles.h"
 
 #include <gtest/gtest.h>
+#include <QStringList>
 
 using namespace radixmill;
 using radixmill::testing::FakeEventPump;
@@ -15,7 +16,7 @@ struct Row {
 };
 
 // A results table with the usual three columns, or the given headers.
-void fill(ListView& table, const std::vector<Row>& rows,
+void fill(ListModel& table, const std::vector<Row>& rows,
           const QStringList& headers = {"Number(s)", "Conversion", "Result"}) {
     for (const QString& h : headers)
         table.addColumn(h);
@@ -37,7 +38,7 @@ QString marked(QString text) {
 } // namespace
 
 TEST(ResultsText, RendersTheWorkedExampleInBothForms) {
-    ListView table(true);
+    ListModel table(true);
     fill(table, {{"255", "Decimal To Hexadecimal", "FF", true},
                  {"8000", "Decimal To Hexadecimal", "1F40", true}});
     FakeEventPump events;
@@ -91,7 +92,7 @@ TEST(ResultsText, HandlesItsEdgeCases) {
          "a⇥b⇥k⇥1¶"},
     };
     for (const auto& c : cases) {
-        ListView table(true);
+        ListModel table(true);
         fill(table, c.rows, c.headers);
         FakeEventPump events;
         EXPECT_EQ(marked(RenderResults(table, ResultsForm::File, events)), c.file) << c.what;
@@ -101,7 +102,7 @@ TEST(ResultsText, HandlesItsEdgeCases) {
 }
 
 TEST(ResultsText, AWidthPast32767IsAnOverflow) {
-    ListView table(true);
+    ListModel table(true);
     fill(table, {{QString(32767, '1'), "k", "1", true}});
     FakeEventPump events;
     EXPECT_EQ(RenderResults(table, ResultsForm::Clipboard, events).size(),
@@ -112,7 +113,7 @@ TEST(ResultsText, AWidthPast32767IsAnOverflow) {
 }
 
 TEST(ResultsText, ARowRemovedDuringAPauseFailsTheRendering) {
-    ListView table(true);
+    ListModel table(true);
     fill(table, {{"1", "k", "1", true}, {"2", "k", "2", true}, {"3", "k", "3", true}});
     FakeEventPump events;
     events.onPump = [&](int call) {
@@ -120,6 +121,6 @@ TEST(ResultsText, ARowRemovedDuringAPauseFailsTheRendering) {
             table.removeRow(3);
     };
     EXPECT_THROW(RenderResults(table, ResultsForm::File, events, std::chrono::milliseconds(0)),
-                 ListViewError);
+                 ListModelError);
     EXPECT_EQ(events.calls, 18) << "events ran before each measured cell, row and written cell";
 }

@@ -179,9 +179,9 @@ TEST_F(OutputTest, ClearResultsEmptiesOnlyTheTable) {
     f.addNumbers({"5"});
     PushButton2_Click(f.form);
     PushButton2_Click(f.form);
-    EXPECT_EQ(f.listView2.rowCount(), 0);
+    EXPECT_EQ(f.listView2.entryCount(), 0);
     EXPECT_EQ(f.listView2.columnCount(), 3);
-    EXPECT_EQ(f.listView1.rowCount(), 1);
+    EXPECT_EQ(f.listView1.entryCount(), 1);
     EXPECT_TRUE(f.messages.shown.empty());
     EXPECT_TRUE(f.progressBar1.values.empty());
 }

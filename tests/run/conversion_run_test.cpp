@@ -82,7 +82,7 @@ TEST(ConversionRun, HandlesEachKindAndRaisedBases) {
 TEST(ConversionRun, EmptyListStillEndsWithDone) {
     FakeForm f;
     PushButton17_Click(f.form);
-    EXPECT_EQ(f.listView2.rowCount(), 0);
+    EXPECT_EQ(f.listView2.entryCount(), 0);
     EXPECT_EQ(f.progressBar1.values, std::vector<double>{0});
     EXPECT_EQ(f.pointer.history,
               (std::vector<PointerShape>{PointerShape::Busy, PointerShape::Default}));
@@ -108,20 +108,20 @@ TEST(ConversionRun, ReportsATooLongTextThreeTimes) {
     f.addNumbers({QString(32768, '1')});
     PushButton17_Click(f.form);
     EXPECT_EQ(reportedLabels(f), (std::vector<int>{180, 182, 186}));
-    ASSERT_EQ(f.listView2.rowCount(), 1);
+    ASSERT_EQ(f.listView2.entryCount(), 1);
     EXPECT_EQ(f.listView2.subText(1, 2), "");
 }
 
 TEST(ConversionRun, PumpsEventsBeforeEvery200thNumber) {
     FakeForm f;
     std::vector<int> rowsAtPump;
-    f.events.onPump = [&](int) { rowsAtPump.push_back(f.listView2.rowCount()); };
+    f.events.onPump = [&](int) { rowsAtPump.push_back(f.listView2.entryCount()); };
     for (int i = 0; i < 450; ++i)
         f.listView1.appendRow(QString::number(i));
     PushButton17_Click(f.form);
     EXPECT_EQ(f.events.calls, 2);
     EXPECT_EQ(rowsAtPump, (std::vector<int>{199, 399}));
-    EXPECT_EQ(f.listView2.rowCount(), 450);
+    EXPECT_EQ(f.listView2.entryCount(), 450);
 }
 
 TEST(ConversionRun, ASecondClickInsideAPauseRunsAWholeSecondRun) {
@@ -136,7 +136,7 @@ TEST(ConversionRun, ASecondClickInsideAPauseRunsAWholeSecondRun) {
         }
     };
     PushButton17_Click(f.form);
-    EXPECT_EQ(f.listView2.rowCount(), 400);
+    EXPECT_EQ(f.listView2.entryCount(), 400);
     EXPECT_EQ(f.listView2.mainText(200), "0") << "the inner run came in before the 200th row";
     EXPECT_EQ(f.messages.texts(), (std::vector<QString>{"Done.", "Done."}));
 }
@@ -157,14 +157,14 @@ TEST(ConversionRun, EntriesRemovedDuringAPauseAreReported) {
     for (int i = 1; i <= 205; ++i)
         f.listView1.appendRow(QString::number(i));
     f.events.onPump = [&](int) {
-        while (f.listView1.rowCount() > 201)
-            f.listView1.removeRow(f.listView1.rowCount());
+        while (f.listView1.entryCount() > 201)
+            f.listView1.removeRow(f.listView1.entryCount());
     };
     PushButton17_Click(f.form);
     // Numbers 202 to 205 are gone: the read of 202 fails at 106, its row
     // takes the text read last, and the run ends there with one report.
     EXPECT_EQ(reportedLabels(f), std::vector<int>{106});
-    ASSERT_EQ(f.listView2.rowCount(), 202);
+    ASSERT_EQ(f.listView2.entryCount(), 202);
     EXPECT_EQ(f.listView2.mainText(202), "201");
     EXPECT_EQ(f.messages.shown.back().text, "Done.");
     EXPECT_GT(f.progressBar1.values[201], 100) << "i / count with the shrunken count";

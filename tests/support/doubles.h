@@ -130,9 +130,9 @@ class RecordingPointer : public PointerSetting {
 };
 
 // The main texts of a list, first to last.
-inline std::vector<QString> entries(const ListView& list) {
+inline std::vector<QString> entries(const ListModel& list) {
     std::vector<QString> out;
-    for (int i = 1; i <= list.rowCount(); ++i)
+    for (int i = 1; i <= list.entryCount(); ++i)
         out.push_back(list.mainText(i));
     return out;
 }
@@ -145,8 +145,8 @@ struct FakeForm {
         listView2.addColumn(QStringLiteral("Conversion"));
         listView2.addColumn(QStringLiteral("Result"));
     }
-    ListView listView1;
-    ListView listView2;
+    ListModel listView1;
+    ListModel listView2;
     FakeSelector combo1;
     FakeProgressBar progressBar1;
     RecordingPointer pointer;
@@ -165,7 +165,7 @@ struct FakeForm {
     // The results table as rows of three texts.
     std::vector<std::vector<QString>> results() const {
         std::vector<std::vector<QString>> rows;
-        for (int r = 1; r <= listView2.rowCount(); ++r)
+        for (int r = 1; r <= listView2.entryCount(); ++r)
             rows.push_back(
                 {listView2.mainText(r), listView2.subText(r, 1), listView2.subText(r, 2)});
         return rows;

@@ -1,36 +1,57 @@
-// The report-style list view that both lists of the main window rest on: the
-// number list (one column) and the results table (three columns, check marks).
-// A Qt item model, so a QTreeView shows it; the handlers use the 1-based
-// operations below. Texts live in one shared character store, so a table of
-// a million rows stays small.
+// The rows and columns of one report-style list of the main window: the
+// number list (one column) and the results table (three columns, check
+// marks). The handlers use its 1-based operations; a view follows it through
+// a ListObserver (the window's item model). Texts live in one shared
+// character store, so a table of a million rows stays small.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
-#include <QAbstractItemModel>
-#include <QElapsedTimer>
 #include <QString>
-#include <QTimer>
 #include <stdexcept>
 #include <vector>
 
 namespace radixmill {
 
 // Reading or removing a row that is not there.
-class ListViewError : public std::runtime_error {
+class ListModelError : public std::runtime_error {
   public:
-    ListViewError() : std::runtime_error("Index out of bounds") {}
+    ListModelError() : std::runtime_error("Index out of bounds") {}
 };
 
-class ListView : public QAbstractItemModel {
-    Q_OBJECT
+// Told of every change of a list, so that a view can follow it: before a
+// column is added, a row goes or the rows are cleared, and after anything
+// else. Positions are 1-based, as in the list.
+class ListObserver {
   public:
-    // Rows of a list view with check boxes carry a user-settable check mark.
-    explicit ListView(bool checkBoxes = false, QObject* parent = nullptr);
-    ~ListView() override;
+    virtual void columnAboutToBeAdded(int column) = 0;
+    virtual void columnAdded() = 0;
+    virtual void columnWidthChanged(int column) = 0;
+    virtual void rowsAppended() = 0;
+    virtual void rowAboutToBeRemoved(int row) = 0;
+    virtual void rowRemoved() = 0;
+    virtual void rowsAboutToBeCleared() = 0;
+    virtual void rowsCleared() = 0;
+    virtual void textChanged(int row, int column) = 0;
+    virtual void checksChanged(int first, int last) = 0;
+
+  protected:
+    ~ListObserver() = default;
+};
+
+class ListModel {
+  public:
+    // Rows of a list with check boxes carry a user-settable check mark.
+    explicit ListModel(bool checkBoxes = false);
+    ~ListModel();
+    ListModel(const ListModel&) = delete;
+    ListModel& operator=(const ListModel&) = delete;
+
+    // At most one observer; nullptr for none.
+    void setObserver(ListObserver* observer) { observer_ = observer; }
+    bool hasCheckBoxes() const { return checkBoxes_; }
 
     // Columns.
     void addColumn(const QString& header);
@@ -39,8 +60,8 @@ class ListView : public QAbstractItemModel {
     int columnCount() const { return static_cast<int>(headers_.size()); }
     QString headerText(int column) const; // 1-based
 
-    // Rows; positions are 1-based.
-    int rowCount() const { return static_cast<int>(cells_[0].size()); }
+    // Entries (rows); positions are 1-based.
+    int entryCount() const { return static_cast<int>(cells_[0].size()); }
     // Appends a row with the given main text; returns its position.
     int appendRow(const QString& mainText);
     // Appends many one-text rows at once (keeps their order).
@@ -51,6 +72,8 @@ class ListView : public QAbstractItemModel {
     // list be read without a copy of every text.
     QStringView mainTextView(int row) const;
     QString subText(int row, int n) const; // n from 1 to columnCount() - 1
+    // The text of any column (1 for the main text) in place, like mainTextView.
+    QStringView textView(int row, int column) const;
     void setSubText(int row, int n, const QString& text);
     bool checked(int row) const;
     void setChecked(int row, bool checked); // what the user does by ticking
@@ -63,30 +86,7 @@ class ListView : public QAbstractItemModel {
     std::optional<int> currentRow() const { return current_; }
     void setCurrentRow(std::optional<int> row);
 
-    // A view is told of appended rows at most once per interval (the first
-    // append after a quiet interval, or into an empty view, at once; the
-    // rest when the interval ends), so a long run or load costs the view one
-    // layout and paint per interval, not one per pause. A view lays out all
-    // its rows each time, so the interval grows with them: at least `least`,
-    // and `perRow` for every row the view holds. Every other change, and any
-    // index asked for a row the view was not yet told of, tells it first.
-    // Zero: at every append.
-    void setViewUpdateInterval(std::chrono::milliseconds least,
-                               std::chrono::nanoseconds perRow = {});
-    // Tells the view of every row appended so far.
-    void announceRows();
-
-    // QAbstractItemModel
-    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
-    QModelIndex parent(const QModelIndex& child) const override;
-    int rowCount(const QModelIndex& parent) const override;
-    int columnCount(const QModelIndex& parent) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-    // The most columns a list view can have.
+    // The most columns a list can have.
     static constexpr int MaxColumns = 4;
 
   private:
@@ -106,19 +106,17 @@ class ListView : public QAbstractItemModel {
     }
     void requireRow(int row) const;
     void requireSubItem(int n) const;
-    QString textOf(TextRef ref) const;
     TextRef storeSubText(const QString& text, int column);
     template <class Texts> void appendMainTexts(const Texts& texts);
-    // After rows were appended: tell the view now or when the interval ends.
-    void rowsAppended();
 
     bool checkBoxes_;
+    ListObserver* observer_ = nullptr;
     std::vector<QString> headers_;
     std::vector<int> widths_;
     std::unique_ptr<TextStore> texts_;
     // Column by column (0-based rows): the number list keeps one reference a
-    // row, not one for every column a list view could have. Columns that
-    // were not added hold nothing.
+    // row, not one for every column a list could have. Columns that were not
+    // added hold nothing.
     std::deque<TextRef> cells_[MaxColumns];
     std::deque<bool> checked_;
     // The last sub-text stored per column: a repeat (the conversion kind on
@@ -126,13 +124,6 @@ class ListView : public QAbstractItemModel {
     QString lastText_[MaxColumns];
     TextRef lastRef_[MaxColumns];
     std::optional<int> current_;
-    // Rows 0 to announced_ - 1 are the ones the view was told of.
-    int announced_ = 0;
-    bool announcing_ = false;
-    std::chrono::milliseconds updateInterval_{0};
-    std::chrono::nanoseconds updatePerRow_{0};
-    QTimer announceTimer_;
-    QElapsedTimer sinceAnnounced_;
 };
 
 } // namespace radixmill
