@@ -1,5 +1,11 @@
 // ConvertNumber against GMP (mpz_set_str + mpz_get_str, upper case) on the
 // same inputs, side by side in one run; prints the time ratio per workload.
+//
+// Times on a busy machine wander; instruction counts do not. With
+// `--passes=A` (any workload letter) the program converts that workload once
+// on each side and exits, for
+//   valgrind --tool=callgrind --toggle-collect='*enginePass*' bench_engine --passes=A
+// and the same with '*gmpPass*'.
 #include "engine/conversion.h"
 
 #include <benchmark/benchmark.h>
@@ -57,34 +63,60 @@ std::u16string decimal(unsigned n) {
     return std::u16string(s.begin(), s.end());
 }
 
+// One pass over a workload's inputs on each side; kept out of line so that
+// callgrind can count them apart.
+__attribute__((noinline)) void enginePass(const Inputs& in, const Workload& w) {
+    const std::u16string from = decimal(w.from), to = decimal(w.to);
+    for (const auto& number : in.wide)
+        benchmark::DoNotOptimize(ConvertNumber(number, from, to));
+}
+
+// Like ConvertNumber, each conversion hands back a string of its own; the
+// number itself is reused, which spares GMP an allocation.
+__attribute__((noinline)) void gmpPass(const Inputs& in, const Workload& w, mpz_t z) {
+    void (*freeString)(void*, size_t);
+    mp_get_memory_functions(nullptr, nullptr, &freeString);
+    for (const auto& number : in.narrow) {
+        mpz_set_str(z, number.c_str(), static_cast<int>(w.from));
+        char* text = mpz_get_str(nullptr, -static_cast<int>(w.to), z);
+        benchmark::DoNotOptimize(text);
+        freeString(text, std::char_traits<char>::length(text) + 1);
+    }
+}
+
 void convertNumber(benchmark::State& state, const Workload* w) {
     const Inputs& in = inputsFor(*w);
-    const std::u16string from = decimal(w->from), to = decimal(w->to);
-    for (auto _ : state) {
-        for (const auto& number : in.wide)
-            benchmark::DoNotOptimize(ConvertNumber(number, from, to));
-    }
+    for (auto _ : state)
+        enginePass(in, *w);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * in.wide.size()));
 }
 
 void gmp(benchmark::State& state, const Workload* w) {
     const Inputs& in = inputsFor(*w);
-    // Like ConvertNumber, each conversion hands back a string of its own;
-    // the number itself is reused, which spares GMP an allocation.
     mpz_t z;
     mpz_init(z);
-    void (*freeString)(void*, size_t);
-    mp_get_memory_functions(nullptr, nullptr, &freeString);
-    for (auto _ : state) {
-        for (const auto& number : in.narrow) {
-            mpz_set_str(z, number.c_str(), static_cast<int>(w->from));
-            char* text = mpz_get_str(nullptr, -static_cast<int>(w->to), z);
-            benchmark::DoNotOptimize(text);
-            freeString(text, std::char_traits<char>::length(text) + 1);
-        }
-    }
+    for (auto _ : state)
+        gmpPass(in, *w, z);
     mpz_clear(z);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * in.narrow.size()));
+}
+
+// The --passes=X mode: one pass of workload X on each side. False when the
+// argument names no workload.
+bool runPasses(const std::string& letter) {
+    for (const auto& w : Workloads) {
+        if (letter != w.name)
+            continue;
+        const Inputs& in = inputsFor(w);
+        mpz_t z;
+        mpz_init(z);
+        enginePass(in, w);
+        gmpPass(in, w, z);
+        mpz_clear(z);
+        std::printf("workload %s: %zu conversions on each side\n", w.name, in.wide.size());
+        return true;
+    }
+    return false;
 }
 
 // Remembers each benchmark's time so the ratios can be printed at the end.
@@ -119,6 +151,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
 } // namespace
 
 int main(int argc, char** argv) {
+    const std::string passes = "--passes=";
+    if (argc == 2 && std::string(argv[1]).starts_with(passes)) {
+        if (runPasses(std::string(argv[1]).substr(passes.size())))
+            return 0;
+        std::fprintf(stderr, "no such workload: %s\n", argv[1]);
+        return 2;
+    }
     for (const auto& w : Workloads) {
         benchmark::RegisterBenchmark((std::string("ConvertNumber/") + w.name).c_str(),
                                      convertNumber, &w)
