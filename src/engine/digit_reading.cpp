@@ -1,13 +1,13 @@
 // Reading digit texts into limbs: bases from their decimal texts, Horner's
-// rule over machine-word chunks of digits (several digits per step where the
-// characters allow), plain bit packing for binary, and the 128-bit short road.
+// rule over machine-word chunks of digits (chunk_reading.h), and plain bit
+// packing for binary.
+#include "engine/chunk_reading.h"
 #include "engine/digits.h"
 #include "engine/magnitude.h"
 
 #include <array>
 #include <bit>
 #include <cstring>
-#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -60,71 +60,6 @@ bool mulAddWide(Magnitude& value, const Magnitude& factor, Limb add, std::size_t
     for (Limb limb : product)
         value.pushTop(limb);
     return true;
-}
-
-// Digits of one base that are gathered into a machine word before the
-// magnitude is touched. A chunk of `digits` digits, each up to 35 even when
-// the base is smaller, stays below 2^64.
-struct ChunkPlan {
-    unsigned digits;
-    Limb power; // base^digits
-};
-
-constexpr ChunkPlan planChunks(Limb base) {
-    ChunkPlan plan{1, base};
-    while (plan.power <= LimbMax / 36 / base) {
-        plan.power *= base;
-        ++plan.digits;
-    }
-    return plan;
-}
-
-template <Limb B> struct FixedBase {
-    static constexpr Limb value = B;
-    static constexpr ChunkPlan plan = planChunks(B);
-};
-struct RuntimeBase {
-    Limb value;
-    ChunkPlan plan;
-};
-
-// Four digits of a base B up to 10, as 16-bit lanes (first digit lowest):
-// their value, or -1 when any lane is not a digit "0" to B - 1.
-template <Limb B> inline std::int64_t fourSmallDigits(const char16_t* p) {
-    static_assert(B >= 2 && B <= 10);
-    Limb lanes;
-    std::memcpy(&lanes, p, sizeof lanes);
-    const Limb digits = lanes - 0x0030003000300030ULL;
-    // A lane below "0" wraps into its top bit; one at or above B reaches it
-    // once 0x8000 - B is added.
-    constexpr Limb reach = (0x8000 - B) * 0x0001000100010001ULL;
-    if (((digits | (digits + reach)) & 0x8000800080008000ULL) != 0)
-        return -1;
-    const Limb pairs = (digits * B + (digits >> 16)) & 0x0000FFFF0000FFFFULL;
-    return static_cast<std::int64_t>((pairs & 0xFFFF) * (B * B) + (pairs >> 32));
-}
-
-template <class Base> struct IsFixedSmallBase : std::false_type {};
-template <Limb B> struct IsFixedSmallBase<FixedBase<B>> : std::bool_constant<(B <= 10)> {};
-
-// The value of `count` digits read in `base` (digits at or above the base
-// count as they are; the chunk plan keeps the sum below 2^64).
-template <class Base> Limb readChunk(const char16_t* p, std::size_t count, Base base) {
-    Limb chunk = 0;
-    std::size_t j = 0;
-    if constexpr (IsFixedSmallBase<Base>::value && std::endian::native == std::endian::little) {
-        // Runs of plain digits go four at a time.
-        constexpr Limb B = Base::value;
-        for (; j + 4 <= count; j += 4) {
-            const std::int64_t four = fourSmallDigits<B>(p + j);
-            if (four < 0)
-                break;
-            chunk = chunk * (B * B * B * B) + static_cast<Limb>(four);
-        }
-    }
-    for (; j < count; ++j)
-        chunk = chunk * base.value + modNumberSystem::digitOf(p[j]);
-    return chunk;
 }
 
 // Reads a text of plain "0" and "1" straight into bits, sixteen characters
@@ -182,45 +117,37 @@ bool packBinary(std::u16string_view text, Magnitude& out) {
     return true;
 }
 
+// Horner's rule over chunks of `plan`: false when the value needs more than
+// `capacity` limbs, or, with `stopAboveBase`, at the first chunk that holds a
+// digit at or above the base (`aboveBase` tells which).
 template <class Base>
-bool accumulateChunked(std::u16string_view text, Base base, std::size_t capacity, Magnitude& out) {
+bool accumulateChunks(std::u16string_view text, Base base, ChunkPlan plan, std::size_t capacity,
+                      Magnitude& out, bool stopAboveBase, bool& aboveBase) {
     const std::size_t n = text.size();
-    const unsigned k = base.plan.digits;
-    std::size_t i = 0;
+    const unsigned k = plan.digits;
     // The first chunk takes the odd digits, so that every later chunk is full
     // and the magnitude is still zero when the short one is added.
-    std::size_t first = n % k;
-    auto chunkOf = [&](std::size_t from, std::size_t count) {
-        return readChunk(text.data() + from, count, base);
-    };
-    if (first != 0) {
-        if (!mulAdd(out, 0, chunkOf(0, first), capacity))
+    std::size_t count = n % k == 0 ? k : n % k;
+    for (std::size_t i = 0; i < n; i += count, count = k) {
+        const Limb chunk = readChunk(text.data() + i, count, base, aboveBase);
+        if (stopAboveBase && aboveBase)
             return false;
-        i = first;
-    }
-    for (; i < n; i += k) {
-        if (!mulAdd(out, base.plan.power, chunkOf(i, k), capacity))
+        if (!mulAdd(out, plan.power, chunk, capacity))
             return false;
     }
     return true;
 }
 
-template <class Base> bool accumulateWideWith(std::u16string_view text, Base base, Wide& out) {
-    const std::size_t n = text.size();
-    const unsigned k = base.plan.digits;
-    if (n > 2 * static_cast<std::size_t>(k))
-        return false;
-    auto chunkOf = [&](std::size_t from, std::size_t count) {
-        return readChunk(text.data() + from, count, base);
-    };
-    if (n <= k) {
-        out = chunkOf(0, n);
-        return true;
-    }
-    // Two chunks: both below 2^64, the multiplier below 2^64 / 36, so the
-    // value stays below 2^128.
-    out = static_cast<Wide>(chunkOf(0, n - k)) * base.plan.power + chunkOf(n - k, k);
-    return true;
+template <class Base>
+bool accumulateChunked(std::u16string_view text, Base base, std::size_t capacity, Magnitude& out) {
+    bool aboveBase = false;
+    const bool fits = accumulateChunks(text, base, base.plain, capacity, out, true, aboveBase);
+    if (!aboveBase)
+        return fits;
+    // A digit at or above the base may overflow a plain chunk: read again in
+    // the shorter chunks that hold any digit.
+    out.clear();
+    return accumulateChunks(text, base, base.lenient, capacity, out, false, aboveBase);
 }
 
 } // namespace
@@ -290,24 +217,7 @@ bool accumulate(std::u16string_view text, const BaseValue& base, std::size_t cap
     case 16:
         return accumulateChunked(text, FixedBase<16>{}, capacity, out);
     default:
-        return accumulateChunked(text, RuntimeBase{bv, planChunks(bv)}, capacity, out);
-    }
-}
-
-bool accumulateWide(std::u16string_view text, Limb base, Wide& out) {
-    switch (base) {
-    case 2:
-        return accumulateWideWith(text, FixedBase<2>{}, out);
-    case 8:
-        return accumulateWideWith(text, FixedBase<8>{}, out);
-    case 10:
-        return accumulateWideWith(text, FixedBase<10>{}, out);
-    case 16:
-        return accumulateWideWith(text, FixedBase<16>{}, out);
-    default:
-        if (base < 2 || base > 36)
-            return false;
-        return accumulateWideWith(text, RuntimeBase{base, planChunks(base)}, out);
+        return accumulateChunked(text, RuntimeBase(bv), capacity, out);
     }
 }
 
