@@ -62,17 +62,87 @@ bool mulAddWide(Magnitude& value, const Magnitude& factor, Limb add, std::size_t
     return true;
 }
 
-// Reads a text of plain "0" and "1" straight into bits, sixteen characters
-// at a time where SSE2 is there. False (with `out` unspecified) when any
-// character is something else: digits at or above the base must go through
-// the arithmetic.
+// Sixteen characters "0" or "1" (the first most significant) as bits; false
+// when any is something else.
+bool sixteenBits(const char16_t* chars, Limb& bits) {
+#if defined(__SSE2__)
+    static constexpr auto reversed = [] {
+        std::array<std::uint8_t, 256> t{};
+        for (unsigned i = 0; i < 256; ++i)
+            for (unsigned b = 0; b < 8; ++b)
+                if (i & (1u << b))
+                    t[i] |= static_cast<std::uint8_t>(0x80u >> b);
+        return t;
+    }();
+    const __m128i zeros = _mm_set1_epi16(u'0'), ones = _mm_set1_epi16(u'1');
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + 8));
+    const __m128i aOne = _mm_cmpeq_epi16(a, ones), bOne = _mm_cmpeq_epi16(b, ones);
+    const __m128i valid = _mm_packs_epi16(_mm_or_si128(aOne, _mm_cmpeq_epi16(a, zeros)),
+                                          _mm_or_si128(bOne, _mm_cmpeq_epi16(b, zeros)));
+    if (_mm_movemask_epi8(valid) != 0xFFFF)
+        return false;
+    // Bit j of the mask is character j, the most significant first.
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(aOne, bOne)));
+    bits = (Limb{reversed[mask & 0xFF]} << 8) | reversed[mask >> 8];
+#else
+    bits = 0;
+    for (std::size_t j = 0; j < 16; ++j) {
+        const char16_t c = chars[j];
+        if (c != u'0' && c != u'1')
+            return false;
+        bits = (bits << 1) | static_cast<Limb>(c - u'0');
+    }
+#endif
+    return true;
+}
+
+// Sixty-four characters "0" or "1" (the first most significant) as one limb;
+// false when any is something else.
+bool sixtyFourBits(const char16_t* chars, Limb& limb) {
+#if defined(__SSE2__)
+    // "0" and "1" are the two characters that equal "0" once their lowest
+    // bit is cleared; that lowest bit, moved to the sign, is the digit.
+    const __m128i even = _mm_set1_epi16(static_cast<short>(0xFFFE)), zeros = _mm_set1_epi16(u'0');
+    __m128i valid = _mm_set1_epi16(-1);
+    Limb mask = 0; // bit j is character j
+    for (unsigned j = 0; j < 64; j += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + j));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + j + 8));
+        valid = _mm_and_si128(valid, _mm_cmpeq_epi16(_mm_and_si128(a, even), zeros));
+        valid = _mm_and_si128(valid, _mm_cmpeq_epi16(_mm_and_si128(b, even), zeros));
+        const __m128i digits = _mm_packs_epi16(_mm_slli_epi16(a, 15), _mm_slli_epi16(b, 15));
+        mask |= static_cast<Limb>(static_cast<unsigned>(_mm_movemask_epi8(digits))) << j;
+    }
+    if (_mm_movemask_epi8(valid) != 0xFFFF)
+        return false;
+    // Reverse the bits: swap neighbours, pairs and nibbles, then the bytes.
+    mask = ((mask >> 1) & 0x5555555555555555ULL) | ((mask & 0x5555555555555555ULL) << 1);
+    mask = ((mask >> 2) & 0x3333333333333333ULL) | ((mask & 0x3333333333333333ULL) << 2);
+    mask = ((mask >> 4) & 0x0F0F0F0F0F0F0F0FULL) | ((mask & 0x0F0F0F0F0F0F0F0FULL) << 4);
+    limb = __builtin_bswap64(mask);
+#else
+    limb = 0;
+    for (unsigned j = 0; j < 64; j += 16) {
+        Limb bits = 0;
+        if (!sixteenBits(chars + j, bits))
+            return false;
+        limb = (limb << 16) | bits;
+    }
+#endif
+    return true;
+}
+
+// Reads a text of plain "0" and "1" straight into bits. False (with `out`
+// unspecified) when any character is something else: digits at or above the
+// base must go through the arithmetic.
 bool packBinary(std::u16string_view text, Magnitude& out) {
     const std::size_t n = text.size();
     const char16_t* const chars = text.data();
     Limb* limbs = out.zeroed((n + 63) / 64);
     // Front to back, the way memory is best read: first the odd leading
-    // digits, then groups of sixteen whose lowest bit falls on a multiple of 16.
-    const std::size_t lead = n % 16;
+    // digits, then groups of sixteen up to the top limb's end, then whole limbs.
+    const std::size_t lead = n % 16, top = n % 64;
     for (std::size_t i = 0; i < lead; ++i) {
         const char16_t c = chars[i];
         if (c != u'0' && c != u'1')
@@ -80,38 +150,16 @@ bool packBinary(std::u16string_view text, Magnitude& out) {
         const std::size_t bit = n - 1 - i;
         limbs[bit / 64] |= Limb{static_cast<Limb>(c - u'0')} << (bit % 64);
     }
-    for (std::size_t at = lead; at < n; at += 16) {
+    for (std::size_t at = lead; at < top; at += 16) {
         Limb bits = 0;
-#if defined(__SSE2__)
-        static constexpr auto reversed = [] {
-            std::array<std::uint8_t, 256> t{};
-            for (unsigned i = 0; i < 256; ++i)
-                for (unsigned b = 0; b < 8; ++b)
-                    if (i & (1u << b))
-                        t[i] |= static_cast<std::uint8_t>(0x80u >> b);
-            return t;
-        }();
-        const __m128i zeros = _mm_set1_epi16(u'0'), ones = _mm_set1_epi16(u'1');
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at + 8));
-        const __m128i aOne = _mm_cmpeq_epi16(a, ones), bOne = _mm_cmpeq_epi16(b, ones);
-        const __m128i valid = _mm_packs_epi16(_mm_or_si128(aOne, _mm_cmpeq_epi16(a, zeros)),
-                                              _mm_or_si128(bOne, _mm_cmpeq_epi16(b, zeros)));
-        if (_mm_movemask_epi8(valid) != 0xFFFF)
+        if (!sixteenBits(chars + at, bits))
             return false;
-        // Bit j of the mask is character j, the most significant first.
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(aOne, bOne)));
-        bits = (Limb{reversed[mask & 0xFF]} << 8) | reversed[mask >> 8];
-#else
-        for (std::size_t j = 0; j < 16; ++j) {
-            const char16_t c = chars[at + j];
-            if (c != u'0' && c != u'1')
-                return false;
-            bits = (bits << 1) | static_cast<Limb>(c - u'0');
-        }
-#endif
         const std::size_t bit = n - at - 16;
         limbs[bit / 64] |= bits << (bit % 64);
+    }
+    for (std::size_t at = top; at < n; at += 64) {
+        if (!sixtyFourBits(chars + at, limbs[(n - at - 64) / 64]))
+            return false;
     }
     out.trim();
     return true;
