@@ -5,11 +5,17 @@
 // `--passes=A` (any workload letter) the program converts that workload once
 // on each side and exits, for
 //   valgrind --tool=callgrind --toggle-collect='*enginePass*' bench_engine --passes=A
-// and the same with '*gmpPass*'.
+// and the same with '*gmpPass*'. With `--alternate=N` it times N rounds of
+// one pass per side, taking turns, and prints the median of the rounds'
+// ratios: a load that comes and goes then weighs on both sides alike.
 #include "engine/conversion.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <gmp.h>
 #include <map>
 #include <random>
@@ -148,6 +154,41 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::map<std::string, double> seconds_;
 };
 
+double secondsOf(const std::function<void()>& pass) {
+    const auto start = std::chrono::steady_clock::now();
+    pass();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The --alternate=N mode.
+void runAlternating(int rounds) {
+    std::printf("%-9s %16s %16s %8s   (medians of %d alternating rounds)\n", "workload",
+                "ConvertNumber ms", "GMP ms", "ratio", rounds);
+    for (const auto& w : Workloads) {
+        const Inputs& in = inputsFor(w);
+        mpz_t z;
+        mpz_init(z);
+        std::vector<double> ours, theirs, ratios;
+        for (int r = 0; r < rounds; ++r) {
+            const std::function<void()> engine = [&] { enginePass(in, w); };
+            const std::function<void()> gmp = [&] { gmpPass(in, w, z); };
+            // Each side goes first every other round.
+            const double first = secondsOf(r % 2 == 0 ? engine : gmp);
+            const double second = secondsOf(r % 2 == 0 ? gmp : engine);
+            ours.push_back(r % 2 == 0 ? first : second);
+            theirs.push_back(r % 2 == 0 ? second : first);
+            ratios.push_back(ours.back() / theirs.back());
+        }
+        mpz_clear(z);
+        auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        std::printf("%-9s %16.1f %16.1f %8.2f\n", w.name, 1e3 * median(ours), 1e3 * median(theirs),
+                    median(ratios));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -157,6 +198,16 @@ int main(int argc, char** argv) {
             return 0;
         std::fprintf(stderr, "no such workload: %s\n", argv[1]);
         return 2;
+    }
+    const std::string alternate = "--alternate=";
+    if (argc == 2 && std::string(argv[1]).starts_with(alternate)) {
+        const int rounds = std::atoi(argv[1] + alternate.size());
+        if (rounds < 1) {
+            std::fprintf(stderr, "--alternate needs a number of rounds\n");
+            return 2;
+        }
+        runAlternating(rounds);
+        return 0;
     }
     for (const auto& w : Workloads) {
         benchmark::RegisterBenchmark((std::string("ConvertNumber/") + w.name).c_str(),
