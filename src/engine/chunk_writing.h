@@ -101,9 +101,18 @@ template <unsigned Bits>
 char16_t* writePowerOfTwo(const Limb* d, std::size_t n, std::size_t bitLength, char16_t* end) {
     char16_t* const begin = end - (bitLength + Bits - 1) / Bits;
     constexpr Limb mask = (Limb{1} << Bits) - 1;
-    if (n == 1 && (8 % Bits != 0 || bitLength <= 16)) {
-        // One limb, digit by digit: no limb boundary to straddle, and no
-        // whole-limb table work for a short number.
+    if constexpr (Bits >= 3) {
+        if (n == 1 && bitLength <= 32) {
+            // A short number: a fixed count of digits, leading zeros before
+            // `begin` included, so that no branch hinges on its length.
+            Limb v = d[0];
+            for (unsigned j = 0; j < (32 + Bits - 1) / Bits; ++j, v >>= Bits)
+                *--end = Alphabet[v & mask];
+            return begin;
+        }
+    }
+    if (n == 1 && 8 % Bits != 0) {
+        // One limb, digit by digit: no limb boundary to straddle.
         for (Limb v = d[0]; end != begin; v >>= Bits)
             *--end = Alphabet[v & mask];
         return begin;
