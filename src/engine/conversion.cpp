@@ -4,6 +4,7 @@
 #include "engine/digits.h"
 #include "engine/errors.h"
 #include "engine/magnitude.h"
+#include "engine/small_values.h"
 
 namespace radixmill::engine::modNumberSystem {
 
@@ -71,12 +72,12 @@ std::u16string ConvertNumber(std::u16string_view number, std::u16string_view sou
     // The usual case: bases 2 to 36 and a number short enough for 128 bits.
     unsigned from = 0, to = 0;
     engine::detail::Wide small = 0;
-    if (plainBase(sourceBase, from) && engine::detail::accumulateWide(number, from, small)) {
+    if (plainBase(sourceBase, from) && engine::detail::readSmall(number, from, small)) {
         if (small == 0)
             return u"0";
         if (!plainBase(targetBase, to))
             to = writableBase(targetBase);
-        return engine::detail::writeDigits(small, to);
+        return engine::detail::writeSmall(small, to);
     }
     const BaseValue base = sourceBaseOf(sourceBase, DoubleRangeLimbs);
     Magnitude value;

@@ -1,13 +1,13 @@
 // Reading digit texts into limbs: bases from their decimal texts, Horner's
-// rule over machine-word chunks of digits (several digits per step where the
-// characters allow), plain bit packing for binary, and the 128-bit short road.
+// rule over machine-word chunks of digits (chunk_reading.h), and plain bit
+// packing for binary.
+#include "engine/chunk_reading.h"
 #include "engine/digits.h"
 #include "engine/magnitude.h"
 
 #include <array>
 #include <bit>
 #include <cstring>
-#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -62,82 +62,87 @@ bool mulAddWide(Magnitude& value, const Magnitude& factor, Limb add, std::size_t
     return true;
 }
 
-// Digits of one base that are gathered into a machine word before the
-// magnitude is touched. A chunk of `digits` digits, each up to 35 even when
-// the base is smaller, stays below 2^64.
-struct ChunkPlan {
-    unsigned digits;
-    Limb power; // base^digits
-};
-
-constexpr ChunkPlan planChunks(Limb base) {
-    ChunkPlan plan{1, base};
-    while (plan.power <= LimbMax / 36 / base) {
-        plan.power *= base;
-        ++plan.digits;
+// Sixteen characters "0" or "1" (the first most significant) as bits; false
+// when any is something else.
+bool sixteenBits(const char16_t* chars, Limb& bits) {
+#if defined(__SSE2__)
+    static constexpr auto reversed = [] {
+        std::array<std::uint8_t, 256> t{};
+        for (unsigned i = 0; i < 256; ++i)
+            for (unsigned b = 0; b < 8; ++b)
+                if (i & (1u << b))
+                    t[i] |= static_cast<std::uint8_t>(0x80u >> b);
+        return t;
+    }();
+    const __m128i zeros = _mm_set1_epi16(u'0'), ones = _mm_set1_epi16(u'1');
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + 8));
+    const __m128i aOne = _mm_cmpeq_epi16(a, ones), bOne = _mm_cmpeq_epi16(b, ones);
+    const __m128i valid = _mm_packs_epi16(_mm_or_si128(aOne, _mm_cmpeq_epi16(a, zeros)),
+                                          _mm_or_si128(bOne, _mm_cmpeq_epi16(b, zeros)));
+    if (_mm_movemask_epi8(valid) != 0xFFFF)
+        return false;
+    // Bit j of the mask is character j, the most significant first.
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(aOne, bOne)));
+    bits = (Limb{reversed[mask & 0xFF]} << 8) | reversed[mask >> 8];
+#else
+    bits = 0;
+    for (std::size_t j = 0; j < 16; ++j) {
+        const char16_t c = chars[j];
+        if (c != u'0' && c != u'1')
+            return false;
+        bits = (bits << 1) | static_cast<Limb>(c - u'0');
     }
-    return plan;
+#endif
+    return true;
 }
 
-template <Limb B> struct FixedBase {
-    static constexpr Limb value = B;
-    static constexpr ChunkPlan plan = planChunks(B);
-};
-struct RuntimeBase {
-    Limb value;
-    ChunkPlan plan;
-};
-
-// Four digits of a base B up to 10, as 16-bit lanes (first digit lowest):
-// their value, or -1 when any lane is not a digit "0" to B - 1.
-template <Limb B> inline std::int64_t fourSmallDigits(const char16_t* p) {
-    static_assert(B >= 2 && B <= 10);
-    Limb lanes;
-    std::memcpy(&lanes, p, sizeof lanes);
-    const Limb digits = lanes - 0x0030003000300030ULL;
-    // A lane below "0" wraps into its top bit; one at or above B reaches it
-    // once 0x8000 - B is added.
-    constexpr Limb reach = (0x8000 - B) * 0x0001000100010001ULL;
-    if (((digits | (digits + reach)) & 0x8000800080008000ULL) != 0)
-        return -1;
-    const Limb pairs = (digits * B + (digits >> 16)) & 0x0000FFFF0000FFFFULL;
-    return static_cast<std::int64_t>((pairs & 0xFFFF) * (B * B) + (pairs >> 32));
-}
-
-template <class Base> struct IsFixedSmallBase : std::false_type {};
-template <Limb B> struct IsFixedSmallBase<FixedBase<B>> : std::bool_constant<(B <= 10)> {};
-
-// The value of `count` digits read in `base` (digits at or above the base
-// count as they are; the chunk plan keeps the sum below 2^64).
-template <class Base> Limb readChunk(const char16_t* p, std::size_t count, Base base) {
-    Limb chunk = 0;
-    std::size_t j = 0;
-    if constexpr (IsFixedSmallBase<Base>::value && std::endian::native == std::endian::little) {
-        // Runs of plain digits go four at a time.
-        constexpr Limb B = Base::value;
-        for (; j + 4 <= count; j += 4) {
-            const std::int64_t four = fourSmallDigits<B>(p + j);
-            if (four < 0)
-                break;
-            chunk = chunk * (B * B * B * B) + static_cast<Limb>(four);
-        }
+// Sixty-four characters "0" or "1" (the first most significant) as one limb;
+// false when any is something else.
+bool sixtyFourBits(const char16_t* chars, Limb& limb) {
+#if defined(__SSE2__)
+    // "0" and "1" are the two characters that equal "0" once their lowest
+    // bit is cleared; that lowest bit, moved to the sign, is the digit.
+    const __m128i even = _mm_set1_epi16(static_cast<short>(0xFFFE)), zeros = _mm_set1_epi16(u'0');
+    __m128i valid = _mm_set1_epi16(-1);
+    Limb mask = 0; // bit j is character j
+    for (unsigned j = 0; j < 64; j += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + j));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + j + 8));
+        valid = _mm_and_si128(valid, _mm_cmpeq_epi16(_mm_and_si128(a, even), zeros));
+        valid = _mm_and_si128(valid, _mm_cmpeq_epi16(_mm_and_si128(b, even), zeros));
+        const __m128i digits = _mm_packs_epi16(_mm_slli_epi16(a, 15), _mm_slli_epi16(b, 15));
+        mask |= static_cast<Limb>(static_cast<unsigned>(_mm_movemask_epi8(digits))) << j;
     }
-    for (; j < count; ++j)
-        chunk = chunk * base.value + modNumberSystem::digitOf(p[j]);
-    return chunk;
+    if (_mm_movemask_epi8(valid) != 0xFFFF)
+        return false;
+    // Reverse the bits: swap neighbours, pairs and nibbles, then the bytes.
+    mask = ((mask >> 1) & 0x5555555555555555ULL) | ((mask & 0x5555555555555555ULL) << 1);
+    mask = ((mask >> 2) & 0x3333333333333333ULL) | ((mask & 0x3333333333333333ULL) << 2);
+    mask = ((mask >> 4) & 0x0F0F0F0F0F0F0F0FULL) | ((mask & 0x0F0F0F0F0F0F0F0FULL) << 4);
+    limb = __builtin_bswap64(mask);
+#else
+    limb = 0;
+    for (unsigned j = 0; j < 64; j += 16) {
+        Limb bits = 0;
+        if (!sixteenBits(chars + j, bits))
+            return false;
+        limb = (limb << 16) | bits;
+    }
+#endif
+    return true;
 }
 
-// Reads a text of plain "0" and "1" straight into bits, sixteen characters
-// at a time where SSE2 is there. False (with `out` unspecified) when any
-// character is something else: digits at or above the base must go through
-// the arithmetic.
+// Reads a text of plain "0" and "1" straight into bits. False (with `out`
+// unspecified) when any character is something else: digits at or above the
+// base must go through the arithmetic.
 bool packBinary(std::u16string_view text, Magnitude& out) {
     const std::size_t n = text.size();
     const char16_t* const chars = text.data();
     Limb* limbs = out.zeroed((n + 63) / 64);
     // Front to back, the way memory is best read: first the odd leading
-    // digits, then groups of sixteen whose lowest bit falls on a multiple of 16.
-    const std::size_t lead = n % 16;
+    // digits, then groups of sixteen up to the top limb's end, then whole limbs.
+    const std::size_t lead = n % 16, top = n % 64;
     for (std::size_t i = 0; i < lead; ++i) {
         const char16_t c = chars[i];
         if (c != u'0' && c != u'1')
@@ -145,82 +150,52 @@ bool packBinary(std::u16string_view text, Magnitude& out) {
         const std::size_t bit = n - 1 - i;
         limbs[bit / 64] |= Limb{static_cast<Limb>(c - u'0')} << (bit % 64);
     }
-    for (std::size_t at = lead; at < n; at += 16) {
+    for (std::size_t at = lead; at < top; at += 16) {
         Limb bits = 0;
-#if defined(__SSE2__)
-        static constexpr auto reversed = [] {
-            std::array<std::uint8_t, 256> t{};
-            for (unsigned i = 0; i < 256; ++i)
-                for (unsigned b = 0; b < 8; ++b)
-                    if (i & (1u << b))
-                        t[i] |= static_cast<std::uint8_t>(0x80u >> b);
-            return t;
-        }();
-        const __m128i zeros = _mm_set1_epi16(u'0'), ones = _mm_set1_epi16(u'1');
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at + 8));
-        const __m128i aOne = _mm_cmpeq_epi16(a, ones), bOne = _mm_cmpeq_epi16(b, ones);
-        const __m128i valid = _mm_packs_epi16(_mm_or_si128(aOne, _mm_cmpeq_epi16(a, zeros)),
-                                              _mm_or_si128(bOne, _mm_cmpeq_epi16(b, zeros)));
-        if (_mm_movemask_epi8(valid) != 0xFFFF)
+        if (!sixteenBits(chars + at, bits))
             return false;
-        // Bit j of the mask is character j, the most significant first.
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(aOne, bOne)));
-        bits = (Limb{reversed[mask & 0xFF]} << 8) | reversed[mask >> 8];
-#else
-        for (std::size_t j = 0; j < 16; ++j) {
-            const char16_t c = chars[at + j];
-            if (c != u'0' && c != u'1')
-                return false;
-            bits = (bits << 1) | static_cast<Limb>(c - u'0');
-        }
-#endif
         const std::size_t bit = n - at - 16;
         limbs[bit / 64] |= bits << (bit % 64);
+    }
+    for (std::size_t at = top; at < n; at += 64) {
+        if (!sixtyFourBits(chars + at, limbs[(n - at - 64) / 64]))
+            return false;
     }
     out.trim();
     return true;
 }
 
+// Horner's rule over chunks of `plan`: false when the value needs more than
+// `capacity` limbs, or, with `stopAboveBase`, at the first chunk that holds a
+// digit at or above the base (`aboveBase` tells which).
 template <class Base>
-bool accumulateChunked(std::u16string_view text, Base base, std::size_t capacity, Magnitude& out) {
+bool accumulateChunks(std::u16string_view text, Base base, ChunkPlan plan, std::size_t capacity,
+                      Magnitude& out, bool stopAboveBase, bool& aboveBase) {
     const std::size_t n = text.size();
-    const unsigned k = base.plan.digits;
-    std::size_t i = 0;
+    const unsigned k = plan.digits;
     // The first chunk takes the odd digits, so that every later chunk is full
     // and the magnitude is still zero when the short one is added.
-    std::size_t first = n % k;
-    auto chunkOf = [&](std::size_t from, std::size_t count) {
-        return readChunk(text.data() + from, count, base);
-    };
-    if (first != 0) {
-        if (!mulAdd(out, 0, chunkOf(0, first), capacity))
+    std::size_t count = n % k == 0 ? k : n % k;
+    for (std::size_t i = 0; i < n; i += count, count = k) {
+        const Limb chunk = readChunk(text.data() + i, count, base, aboveBase);
+        if (stopAboveBase && aboveBase)
             return false;
-        i = first;
-    }
-    for (; i < n; i += k) {
-        if (!mulAdd(out, base.plan.power, chunkOf(i, k), capacity))
+        if (!mulAdd(out, plan.power, chunk, capacity))
             return false;
     }
     return true;
 }
 
-template <class Base> bool accumulateWideWith(std::u16string_view text, Base base, Wide& out) {
-    const std::size_t n = text.size();
-    const unsigned k = base.plan.digits;
-    if (n > 2 * static_cast<std::size_t>(k))
-        return false;
-    auto chunkOf = [&](std::size_t from, std::size_t count) {
-        return readChunk(text.data() + from, count, base);
-    };
-    if (n <= k) {
-        out = chunkOf(0, n);
-        return true;
-    }
-    // Two chunks: both below 2^64, the multiplier below 2^64 / 36, so the
-    // value stays below 2^128.
-    out = static_cast<Wide>(chunkOf(0, n - k)) * base.plan.power + chunkOf(n - k, k);
-    return true;
+template <class Base>
+bool accumulateChunked(std::u16string_view text, Base base, std::size_t capacity, Magnitude& out) {
+    bool aboveBase = false;
+    const bool fits = accumulateChunks(text, base, base.plain, capacity, out, true, aboveBase);
+    if (!aboveBase)
+        return fits;
+    // A digit at or above the base may overflow a plain chunk: read again in
+    // the shorter chunks that hold any digit.
+    out.clear();
+    return accumulateChunks(text, base, base.lenient, capacity, out, false, aboveBase);
 }
 
 } // namespace
@@ -290,24 +265,7 @@ bool accumulate(std::u16string_view text, const BaseValue& base, std::size_t cap
     case 16:
         return accumulateChunked(text, FixedBase<16>{}, capacity, out);
     default:
-        return accumulateChunked(text, RuntimeBase{bv, planChunks(bv)}, capacity, out);
-    }
-}
-
-bool accumulateWide(std::u16string_view text, Limb base, Wide& out) {
-    switch (base) {
-    case 2:
-        return accumulateWideWith(text, FixedBase<2>{}, out);
-    case 8:
-        return accumulateWideWith(text, FixedBase<8>{}, out);
-    case 10:
-        return accumulateWideWith(text, FixedBase<10>{}, out);
-    case 16:
-        return accumulateWideWith(text, FixedBase<16>{}, out);
-    default:
-        if (base < 2 || base > 36)
-            return false;
-        return accumulateWideWith(text, RuntimeBase{base, planChunks(base)}, out);
+        return accumulateChunked(text, RuntimeBase(bv), capacity, out);
     }
 }
 

@@ -1,7 +1,8 @@
 // Unsigned whole numbers held as little-endian 64-bit limbs: the engine's
 // internal working form. Not part of the engine's public interface. Reading
 // digits lives in digit_reading.cpp, writing them in digit_writing.cpp (over
-// the division kernel of limb_division.h), the range test in magnitude.cpp.
+// the division kernel of limb_division.h), the range test in magnitude.cpp;
+// values below 2^128 take the short road of small_values.h instead.
 #pragma once
 
 #include <algorithm>
@@ -101,15 +102,6 @@ BaseValue readBase(std::u16string_view text, std::size_t capacity);
 // result is then incomplete and must not be used.
 bool accumulate(std::u16string_view text, const BaseValue& base, std::size_t capacity,
                 Magnitude& out);
-
-// The short road for the numbers people usually type: when the text is short
-// enough that its value surely stays below 2^128 in `base` (2 to 36), reads it
-// into `out` and returns true; otherwise returns false and leaves the work to
-// accumulate().
-bool accumulateWide(std::u16string_view text, Limb base, Wide& out);
-
-// The digits of a value below 2^128 in base 2 to 36 ("0" for zero).
-std::u16string writeDigits(Wide value, unsigned base);
 
 // True when the value is above the largest finite double, (2^53 - 1) * 2^971.
 bool exceedsDoubleMax(const Magnitude& value);

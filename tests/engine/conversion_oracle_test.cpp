@@ -121,3 +121,33 @@ TEST(ConvertNumberOracle, ToDecimalAgreesWithGmpPastTheDoubleLimit) {
         ASSERT_EQ(ToDecimal(number, decimal(from)), std::u16string(text.begin(), text.end()));
     }
 }
+
+TEST(ConvertNumberOracle, AgreesWithGmpAroundWordBoundaries) {
+    // 2^k - 1, 2^k and 2^k + 1 around the limits of one and two machine
+    // words and of a double, with and without a digit the base does not have.
+    const unsigned bases[] = {2, 3, 8, 10, 16, 36};
+    for (unsigned k : {15u, 16u, 63u, 64u, 65u, 127u, 128u, 129u, 1023u}) {
+        for (int offset : {-1, 0, 1}) {
+            Mpz value;
+            mpz_setbit(value.v, k);
+            offset < 0 ? mpz_sub_ui(value.v, value.v, 1) : mpz_add_ui(value.v, value.v, offset);
+            for (unsigned from : bases) {
+                std::string text(mpz_sizeinbase(value.v, static_cast<int>(from)) + 2, '\0');
+                mpz_get_str(text.data(), -static_cast<int>(from), value.v);
+                text.resize(std::char_traits<char>::length(text.c_str()));
+                for (const std::string& number : {text, "z" + text, text + "-z"}) {
+                    const std::u16string wide(number.begin(), number.end());
+                    for (unsigned to : bases) {
+                        const auto expected = oracle(wide, from, to);
+                        if (expected)
+                            ASSERT_EQ(ConvertNumber(wide, decimal(from), decimal(to)), *expected)
+                                << number << " from " << from << " to " << to;
+                        else
+                            ASSERT_THROW(ConvertNumber(wide, decimal(from), decimal(to)),
+                                         OverflowError);
+                    }
+                }
+            }
+        }
+    }
+}
