@@ -2,6 +2,7 @@
 
 #include "core/error_report.h"
 
+#include <QStringList>
 #include <optional>
 
 namespace radixmill {

@@ -386,6 +386,9 @@ TEST_F(WindowTest, ConvertsTheSampleAndCopiesTheResultsByKeyboardAlone) {
         ASSERT_EQ(focused()->objectName(), step.control);
         for (Qt::Key key : step.keys)
             QTest::keyClick(focused(), key);
+        // The run's rows reach the view when events next run, as behind "Done.".
+        if (step.control == std::string_view("PushButton17"))
+            listShowing("ListView2", 3);
     }
     EXPECT_EQ(clipboard.text, QString("123 \tDecimal To Binary\t1111011\r\n"
                                       "8000\tDecimal To Binary\t1111101000000\r\n"));
