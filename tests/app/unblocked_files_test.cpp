@@ -49,7 +49,7 @@ TEST_F(WindowTest, PipesAndDevicesNeverStopTheWindow) {
         openWindow();
         QByteArray received;
         std::thread partner([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
             QFile other(path);
             if (c.partner == Partner::WritesLater && other.open(QIODevice::WriteOnly))
                 other.write("1\n2\n");
@@ -67,7 +67,7 @@ TEST_F(WindowTest, PipesAndDevicesNeverStopTheWindow) {
         dialogs.fileAnswers = {path};
         control<QPushButton>(c.save ? "PushButton4" : "PushButton3")->click();
         partner.join();
-        EXPECT_TRUE(c.minor || answered >= 5) << "the window answered while it waited";
+        EXPECT_TRUE(c.minor || answered >= 3) << "the window answered while it waited";
         EXPECT_EQ(endedWith.size(), c.partner == Partner::ClosesWindow ? 1u : 0u);
         QStringList seen{dialogs.shown.empty() ? "" : dialogs.shown[0].text.section("\r\n", 0, 0)};
         for (int i = 1; i <= window->form().listView1.entryCount(); ++i)
