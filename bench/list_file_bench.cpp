@@ -3,8 +3,8 @@
 // process's peak memory (run one variant alone with --benchmark_filter for
 // its own peak).
 #include "bench_support.h"
-#include "cli/headless_form.h"
 #include "input/list_file.h"
+#include "retained/headless_form.h"
 
 #include <benchmark/benchmark.h>
 #include <QFile>

@@ -2,8 +2,8 @@
 // "Decimal To Hexadecimal") into the real results model, with an event pump
 // that does nothing. Reports the time and the process's peak memory.
 #include "bench_support.h"
-#include "cli/headless_form.h"
 #include "random_numbers.h"
+#include "retained/headless_form.h"
 #include "run/conversion_run.h"
 
 #include <benchmark/benchmark.h>

@@ -5,10 +5,10 @@
 // and optionally a count and a character to put in front of the first
 // operand (so that the 32 767-digit overflow points are reached by short
 // inputs).
-#include "engine/calculations.h"
 #include "engine_outcome.h"
 #include "fuzz_support.h"
 #include "mpz.h"
+#include "retained/calculations.h"
 
 #include <cmath>
 #include <cstdint>

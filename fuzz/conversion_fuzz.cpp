@@ -9,6 +9,8 @@
 #include "engine_outcome.h"
 #include "fuzz_support.h"
 #include "mpz.h"
+#include "retained/decimal_conversion.h"
+#include "retained/digit_values.h"
 
 #include <cfloat>
 #include <string>

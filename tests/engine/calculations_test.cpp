@@ -1,5 +1,5 @@
-#include "engine/calculations.h"
 #include "engine/errors.h"
+#include "retained/calculations.h"
 
 #include <gtest/gtest.h>
 

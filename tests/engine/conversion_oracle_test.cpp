@@ -4,6 +4,7 @@
 #include "engine/conversion.h"
 #include "engine/digits.h"
 #include "engine/errors.h"
+#include "retained/decimal_conversion.h"
 
 #include <cfloat>
 #include <gmp.h>

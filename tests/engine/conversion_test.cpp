@@ -1,5 +1,6 @@
 #include "engine/conversion.h"
 #include "engine/errors.h"
+#include "retained/decimal_conversion.h"
 
 #include <gtest/gtest.h>
 

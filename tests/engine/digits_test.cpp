@@ -1,5 +1,6 @@
 #include "engine/digits.h"
 #include "engine/errors.h"
+#include "retained/digit_values.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cli/headless_form.h"
+#include "retained/headless_form.h"
 
 namespace radixmill {
 

@@ -1,4 +1,4 @@
-#include "engine/calculations.h"
+#include "retained/calculations.h"
 
 #include "engine/digits.h"
 #include "engine/errors.h"
