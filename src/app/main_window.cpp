@@ -60,7 +60,6 @@ Twips screenTwips(const QWidget& widget) {
 constexpr std::chrono::milliseconds ListViewUpdateInterval{100};
 constexpr std::chrono::nanoseconds ListViewUpdatePerRow{100};
 
-// A handler that let events run while the window closed ends there.
 } // namespace
 
 MainWindow::MainWindow(MainWindowServices services)
