@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading a 1,000,000-line list file (LF and CR LF line ends) into the number
 // list model, with an event pump that does nothing. Reports time and the
 // process's peak memory (run one variant alone with --benchmark_filter for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A conversion run over 1,000,000 numbers (random decimals of 1-20 digits,
 // "Decimal To Hexadecimal") into the real results model, with an event pump
 // that does nothing. Reports the time and the process's peak memory.

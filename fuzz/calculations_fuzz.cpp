@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decimal-string operations against a plain reading of their rules, and
 // every result's value against GMP. Input: an operation letter (A add,
 // D multiply by digit, M multiply, P power, Q quotient and remainder, S text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The spreadsheet module: the export's application, workbook and sheet, as
 // LibreOffice Calc documents reached through UNO.
 #include "calc/calc_module.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "calc/uno_office.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The report-style list view that both lists of the main window rest on: the
 // number list (one column) and the results table (three columns, check marks).
 // A Qt item model, so a QTreeView shows it; the handlers use the 1-based

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/conversion.h"
 
 #include "engine/digits.h"

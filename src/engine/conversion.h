@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Base conversion: the engine's entry point (module modNumberSystem).
 // Every conversion is exact. A value above the largest finite double cannot
 // be written in the target base and raises OverflowError, as does a number

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading digit texts into limbs: bases from their decimal texts, Horner's
 // rule over machine-word chunks of digits (several digits per step where the
 // characters allow), plain bit packing for binary, and the 128-bit short road.

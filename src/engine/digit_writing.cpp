@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a whole number's digits: shifts and byte tables for the power-of-two
 // bases, chunked division by the largest power of the base that fits a limb
 // for the others, and the same for values below 2^128 without limbs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/digits.h"
 
 #include "engine/errors.h"

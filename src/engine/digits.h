@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The digit alphabet: "0"-"9" and "A"-"Z" stand for 0-35. Reading is lenient
 // (lower case reads as upper case, any other character reads as 0); writing
 // always uses upper case.

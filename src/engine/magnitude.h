@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Unsigned whole numbers held as little-endian 64-bit limbs: the engine's
 // internal working form. Not part of the engine's public interface. Reading
 // digits lives in digit_reading.cpp, writing them in digit_writing.cpp (over

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "input/list_file.h"
 
 #include "input/file_exists.h"

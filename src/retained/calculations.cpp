@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "retained/calculations.h"
 
 #include "engine/digits.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decimal string arithmetic: the operations of the module Calculations,
 // which no conversion of the program calls (the engine works on whole
 // numbers in limbs); kept, tested and fuzzed for what they answer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "retained/headless_form.h"
 
 namespace radixmill {

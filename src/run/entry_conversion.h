@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What one entry of the number list becomes in the results table. The
 // window's run and the command line both call this, so an entry converts
 // the same way wherever it is met.

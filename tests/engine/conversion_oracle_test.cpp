@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cross-checks ConvertNumber against GMP on random inputs: every base pair
 // the program offers, raised source bases up to 36, stray characters, and
 // lengths around the double limit.

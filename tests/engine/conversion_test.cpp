@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/conversion.h"
 #include "engine/errors.h"
 #include "retained/decimal_conversion.h"
