@@ -11,9 +11,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build/sanitize}"
 files="${2:-^$root/src/}"
 log="$build/clang-tidy.log"
-# GCC's warning options that clang does not know are no finding.
+# The build's compiler is GCC: its warning options that clang does not know
+# are no finding, and neither are clang's own warnings, which the build's
+# -Werror would otherwise turn into errors here.
 if run-clang-tidy -quiet -p "$build" -j "$(nproc)" -header-filter="^$root/src/" \
-     -extra-arg=-Wno-unknown-warning-option "$files" >"$log" 2>&1; then
+     -extra-arg=-Wno-unknown-warning-option -extra-arg=-Wno-error "$files" >"$log" 2>&1; then
   status=0
 else
   status=1
