@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `radixmill convert` as a shell runs it, file to file: 1,000,000 lines of
 // 20-digit decimals to hexadecimal in each form, a Python one-liner doing
 // the same in the same run, and a 10,000,000-line input in each form for

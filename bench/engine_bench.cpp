@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ConvertNumber against GMP (mpz_set_str + mpz_get_str, upper case) on the
 // same inputs, side by side in one run; prints the time ratio per workload.
 //

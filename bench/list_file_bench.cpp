@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 // Loading a 1,000,000-line list file (LF and CR LF line ends) into the number
 // list model, with an event pump that does nothing. Reports time and the
 // process's peak memory (run one variant alone with --benchmark_filter for
 // its own peak).
 #include "bench_support.h"
-#include "cli/headless_form.h"
 #include "input/list_file.h"
+#include "retained/headless_form.h"
 
 #include <benchmark/benchmark.h>
 #include <QFile>

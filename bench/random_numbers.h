@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The numbers the window benchmarks convert: decimal texts of 1 to 20
 // digits, the same on every run.
 #pragma once

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 // A conversion run over 1,000,000 numbers (random decimals of 1-20 digits,
 // "Decimal To Hexadecimal") into the real results model, with an event pump
 // that does nothing. Reports the time and the process's peak memory.
 #include "bench_support.h"
-#include "cli/headless_form.h"
 #include "random_numbers.h"
+#include "retained/headless_form.h"
 #include "run/conversion_run.h"
 
 #include <benchmark/benchmark.h>

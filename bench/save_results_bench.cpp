@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 // Rendering and saving 1,000,000 checked result rows in the file form, with
 // an event pump that does nothing. Reports time and the process's peak memory.
 #include "bench_support.h"
-#include "cli/headless_form.h"
 #include "output/save_results.h"
+#include "retained/headless_form.h"
 
 #include <benchmark/benchmark.h>
 #include <QTemporaryDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real main window, shown and painted (offscreen platform unless
 // QT_QPA_PLATFORM says otherwise), at N = 100k, 300k and 1M numbers of 1-20
 // random decimal digits:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package, built by CPack (scripts/package.sh). dpkg-shlibdeps
 # finds the libraries' packages; LibreOffice Calc is only recommended, since
 # only the spreadsheet export needs it.

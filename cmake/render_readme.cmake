@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Renders README.md (with its tables) as a stand-alone HTML page with
 # cmark-gfm: cmake -DCMARK_GFM=... -DSOURCE=... -DOUTPUT=... -P render_readme.cmake
 execute_process(COMMAND ${CMARK_GFM} --to html --extension table ${SOURCE}

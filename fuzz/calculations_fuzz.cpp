@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decimal-string operations against a plain reading of their rules, and
 // every result's value against GMP. Input: an operation letter (A add,
 // D multiply by digit, M multiply, P power, Q quotient and remainder, S text
@@ -5,10 +6,10 @@
 // and optionally a count and a character to put in front of the first
 // operand (so that the 32 767-digit overflow points are reached by short
 // inputs).
-#include "engine/calculations.h"
 #include "engine_outcome.h"
 #include "fuzz_support.h"
 #include "mpz.h"
+#include "retained/calculations.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ConvertNumber, ToDecimal, FromDecimal and MinimalBase on arbitrary texts,
 // against GMP. Input: an operation letter (C, T, F, M; any other byte picks
 // one), then comma-separated fields: the number (or decimal) text, the
@@ -9,6 +10,8 @@
 #include "engine_outcome.h"
 #include "fuzz_support.h"
 #include "mpz.h"
+#include "retained/decimal_conversion.h"
+#include "retained/digit_values.h"
 
 #include <cfloat>
 #include <string>

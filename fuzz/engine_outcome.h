@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The answer of one engine call, text or error, in a form that a reference
 // can predict and a failure report can show.
 #pragma once

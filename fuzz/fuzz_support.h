@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every fuzz target shares: reading fields out of the fuzzer's bytes,
 // and reporting a wrong answer so that libFuzzer keeps the input.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list-file readers against a character-by-character reading of the line
 // rules, with the file cut into blocks of sizes the input chooses (so that a
 // CR LF falls across two blocks). Input: one byte whose low three bits say

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The readers of list-file text under test. Each gets a file's bytes in
 // blocks, as a reader of a file or a pipe would, and gives the entries it
 // makes of them. A new reader is one more entry in listReaders().

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GMP's whole numbers for the reference answers of the engine's targets.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The saved number list ("Zip Codes"): restoring a stored value, and saving a
 // list and restoring it again. Input: 'R' and a stored value, or 'S' and
 // entries separated by LF.

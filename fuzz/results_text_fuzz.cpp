@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The results text in both forms against a reference of the padding and cell
 // rules. Input: a byte whose bit 0 picks the clipboard form and bits 1-2 the
 // column count less one; a byte that, when its top bit is set, lengthens one

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the benchmarks optimised and runs them. Extra arguments go to every
 # benchmark binary (for example --benchmark_filter=Convert).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the fuzz targets (clang's libFuzzer with AddressSanitizer and
 # UndefinedBehaviorSanitizer, in build/fuzz) and runs each for SECONDS
 # (default 60), starting from the seed corpora in fuzz/corpus. Fails on any

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Radixmill optimised and installs it under PREFIX (default /usr/local):
 # bash scripts/install.sh [PREFIX]. DESTDIR stages the install elsewhere.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Radixmill optimised and packs it as build/package/radixmill_<version>_amd64.deb,
 # then checks the package with lintian.
 set -euo pipefail

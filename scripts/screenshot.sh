@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Draws the main window after a small conversion run into docs/window.png,
 # on Qt's offscreen platform (no display needed).
 set -euo pipefail

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that building, running and testing Radixmill
 # need. Idempotent: packages already present are not fetched again, and
 # apt-get is not called at all when everything is there.
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang-format
+  build-essential cmake ninja-build pkg-config
+  # scripts/test.sh checks the format and runs clang-tidy (run-clang-tidy).
+  clang-format clang-tidy
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev

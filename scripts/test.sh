@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
-# Builds every target under AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs the whole test suite. The benchmarks are compiled here too (so they
-# never rot) but only run by scripts/bench.sh.
+# SPDX-License-Identifier: MIT
+# Checks the sources (licence line, format, layering, clang-tidy), builds
+# every target under AddressSanitizer and UndefinedBehaviorSanitizer with
+# warnings as errors, and runs the whole test suite. The benchmarks are
+# compiled here too (so they never rot) but only run by scripts/bench.sh.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
+
+# What needs no build comes first: the licence line, the format, the layers.
+"$root/scripts/check_license.sh"
+"$root/scripts/check_format.sh"
+"$root/scripts/check_layers.sh"
+
+# Any warning fails the build.
 build="$root/build/sanitize"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRADIXMILL_SANITIZE=ON >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRADIXMILL_SANITIZE=ON \
+  -DRADIXMILL_WERROR=ON >/dev/null
 cmake --build "$build"
+"$root/scripts/check_tidy.sh" "$build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the program icon as PNG files for the desktop's icon theme:
 // render_icon OUTPUT_FOLDER SIZE... writes OUTPUT_FOLDER/SIZExSIZE/apps/radixmill.png.
 #include "app/program_icon.h"

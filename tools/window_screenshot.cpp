@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the main window, as a user sees it after a conversion run, into a PNG
 // file (for the README). Runs on any Qt platform, offscreen included.
 #include "app/main_window.h"

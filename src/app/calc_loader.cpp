@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/calc_loader.h"
 
 #include "app/program_folders.h"

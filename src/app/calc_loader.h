@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The spreadsheet application as the program reaches it: the Calc module,
 // loaded from beside the program (or from its installed module folder) the
 // first time it is needed. When the

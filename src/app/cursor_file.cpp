@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/cursor_file.h"
 
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loads a Windows cursor file (.cur) as a QCursor, hot spot included.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Everything modal the window may put in front of the user goes through
 // this interface, so tests can answer it instead of a person.
 #pragma once

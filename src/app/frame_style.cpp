@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/frame_style.h"
 
 #include <algorithm>

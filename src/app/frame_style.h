@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The look of the "Option" frame: an etched line around it and nothing
 // inside, so the frame shows the background it stands on (white, or the
 // button face under a skin). Qt's own styles fill a group box's inside with

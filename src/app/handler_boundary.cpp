@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/handler_boundary.h"
 
 #include "core/error_report.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every slot and event handler of the windows runs through here. Qt does not
 // allow an exception to unwind through its event loop, so an error that a
 // handler's own handling let through ends at this boundary and is named on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key codes the list handlers receive: the platform's virtual-key codes
 // (Delete is 46, Backspace 8, the letter A is 65). Qt's key values differ
 // from them and even collide (the full stop is 46 in Qt), so every key is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Radixmill: converts lists of numbers between decimal, hexadecimal, binary
 // and octal.
 #include "app/calc_loader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/main_window.h"
 
 #include "app/cursor_file.h"
@@ -78,7 +79,6 @@ QAccessibleInterface* accessibleMainWindow(const QString& className, QObject* ob
     return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
 }
 
-// A handler that let events run while the window closed ends there.
 } // namespace
 
 MainWindow::MainWindow(MainWindowServices services)

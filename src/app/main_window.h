@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window, Form1: lays out the controls, runs the start-up sequence,
 // saves the number list when it closes, shows pointer feedback, and hands
 // each user action to its handler.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/number_list_setting.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number list as it is kept between runs under "Zip Codes": every entry
 // followed by ";", no escaping, the empty string for an empty list.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/open_file_dialog.h"
 
 #include <QDialogButtonBox>
@@ -92,7 +93,9 @@ void OpenFileDialog::accept() {
         QFileDialog::accept();
         return;
     }
-    QDialog::accept();
+    // The files are chosen: close as accepted, past QFileDialog's own
+    // reading of the typed names, which would choose again.
+    QDialog::accept(); // NOLINT(bugprone-parent-virtual-call)
 }
 
 } // namespace radixmill

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qt's own file dialog for choosing the files to open, as the program needs
 // it: a typed name is taken as it is (whether the file exists is for the
 // reader to say), and several chosen files come back in the order of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/placed_window.h"
 
 #include <QEvent>

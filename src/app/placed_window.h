@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A widget placed in twips by its outer frame, for CenterForm.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/product_page.h"
 
 #include "app/program_folders.h"

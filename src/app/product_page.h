@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // On about one start in a hundred the program opens its product page in the
 // user's web browser, without waiting for it. The page is a build option
 // (RADIXMILL_PRODUCT_PAGE); by default it is the documentation installed on

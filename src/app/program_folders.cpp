@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/program_folders.h"
 
 #include <QCoreApplication>

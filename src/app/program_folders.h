@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the program finds the files it ships with. It looks beside itself
 // first (a build tree, or a copy kept in one folder), then where an install
 // puts them (share/radixmill, share/doc/radixmill, lib/radixmill, each found

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program icon, drawn from the SVG in the program's resources.
 #pragma once
 

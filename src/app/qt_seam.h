@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qt implementations of the small interfaces the handlers use.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The per-user settings store: string values under (application, section,
 // key). The program always uses application "Quillmere" and section
 // "Radixmill".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/skin.h"
 
 #include <QCheckBox>

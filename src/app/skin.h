@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The optional skin: a style sheet in x/o.cjs beside the program. When it is
 // there the window and its frames, labels, check and option boxes take the
 // system button-face colour, and the style sheet is handed to Qt whole.

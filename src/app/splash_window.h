@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The optional start-up picture: the first file in the Splash folder beside
 // the program, shown for four seconds before the main window, with a check
 // box that switches it off for later starts.

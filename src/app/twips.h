@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window geometry is designed in twips (1/1440 inch); the screen's logical
 // DPI turns it into pixels (15 twips per pixel at 96 DPI).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window needs a display. Without one Qt prints that no platform plugin
 // could be initialised and aborts (a core dump); the program says instead in
 // one line what is wrong and what works without a display, and fails.

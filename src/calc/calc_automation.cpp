@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The spreadsheet module: the export's application, workbook and sheet, as
 // LibreOffice Calc documents reached through UNO.
 #include "calc/calc_module.h"
@@ -59,8 +60,9 @@ template <class Call> auto guarded(uno::OfficeThread& thread, Call&& call) {
 // the sheet fill, in order, and nothing waits past a flush.
 class CalcSheet : public SpreadsheetSheet {
   public:
-    CalcSheet(uno::OfficeThread& thread, Reference<css::sheet::XSpreadsheet> sheet)
-        : thread_(thread), sheet_(std::move(sheet)) {}
+    // UNO references are copied (they count their holders); they have no move.
+    CalcSheet(uno::OfficeThread& thread, const Reference<css::sheet::XSpreadsheet>& sheet)
+        : thread_(thread), sheet_(sheet) {}
     ~CalcSheet() override {
         try {
             flush();
@@ -179,9 +181,9 @@ class CalcSheet : public SpreadsheetSheet {
 
 class CalcWorkbook : public SpreadsheetWorkbook {
   public:
-    CalcWorkbook(uno::OfficeThread& thread, Reference<css::frame::XModel> model,
-                 Reference<css::sheet::XSpreadsheet> sheet)
-        : thread_(thread), model_(std::move(model)), sheet_(thread, std::move(sheet)) {}
+    CalcWorkbook(uno::OfficeThread& thread, const Reference<css::frame::XModel>& model,
+                 const Reference<css::sheet::XSpreadsheet>& sheet)
+        : thread_(thread), model_(model), sheet_(thread, sheet) {}
     SpreadsheetSheet& activeSheet() override { return sheet_; }
 
     bool isOpen() override {

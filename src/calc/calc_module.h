@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the program and the spreadsheet module (loaded at run time, so the
 // program starts where no office suite is installed) agree on.
 #pragma once

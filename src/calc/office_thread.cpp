@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "calc/office_thread.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The thread that makes every call to the office. The office may need the
 // program in the middle of a call (a new workbook asks the clipboard's owner
 // for its contents), so the calling thread never blocks on the office: it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "calc/uno_office.h"
 
 #include <atomic>
@@ -67,7 +68,7 @@ Reference<css::uno::XComponentContext> localContext() {
 }
 
 QString officeProgram() {
-    const QString inPath = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    QString inPath = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (!inPath.isEmpty())
         return inPath;
     return QDir(QString::fromLatin1(ProgramFolder)).filePath(QStringLiteral("soffice"));
@@ -123,6 +124,7 @@ std::shared_ptr<Launcher> startLauncher(const QStringList& args, bool quiet = fa
     for (const QString& arg : args)
         words.push_back(arg.toLocal8Bit().toStdString());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reaching a running office through UNO: bootstrapping the local side,
 // starting the office when nobody answers, and connecting with a bounded
 // retry. Shared by the spreadsheet module and its integration test.

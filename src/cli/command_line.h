@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command-line face of the program: the window's conversion as a
 // filter, without a window.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "radixmill convert": a filter over number list files. It reads, converts
 // and writes line by line in large blocks, in memory bounded by a constant
 // whatever the size of the input. The "results" form streams straight

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The inputs of "convert": files named on the command line and standard
 // input, read a block at a time with the system's own reads, which hand
 // over what a pipe or a terminal has ready instead of waiting for a full

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One line of a number list file turned into a row of the results table,
 // by the same rule as "Start Converting", with the reason for a failure in
 // plain words.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where "convert" writes: standard output, or a file through OutputFile.
 // Bytes gather in a large buffer and go out a block at a time.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A one-line progress indicator on a terminal: lines done and the rate,
 // shown once a job has run for a second, redrawn a few times a second,
 // and only when standard error is a terminal that the output does not go

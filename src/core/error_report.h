@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The standard report of an unexpected error in a push-button handler, and
 // the guard that runs a handler's labelled steps under it: a failing step is
 // reported with its label, and the handler carries on with the next step.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's one file dialog, shared by loading number lists and saving
 // results. Its properties persist between uses, like the control it stands
 // for; showing it fills in fileName.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parts of the main window that the handlers work on, gathered the way
 // the window owns them. The Qt window fills it with its own controls; tests
 // and the command line fill it with doubles or headless stand-ins.

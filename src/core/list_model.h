@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rows and columns of one report-style list of the main window: the
 // number list (one column) and the results table (three columns, check
 // marks). The handlers use its 1-based operations; a view follows it through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the handlers need of the window system, as small interfaces. The Qt
 // main window implements them; tests answer them with doubles.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/pointer.h"
 
 namespace radixmill {

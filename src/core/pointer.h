@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pointer feedback of the main window: one setting (default, busy, or the
 // custom hand) that long operations and pointer movement change, and the
 // placement of a window in the middle of the screen.

@@ -1,31 +1,35 @@
+// SPDX-License-Identifier: MIT
 #include "engine/conversion.h"
 
-#include "engine/calculations.h"
 #include "engine/digits.h"
 #include "engine/errors.h"
 #include "engine/magnitude.h"
 #include "engine/small_values.h"
 
-namespace radixmill::engine::modNumberSystem {
+namespace radixmill::engine {
 
-namespace {
+namespace detail {
 
-using engine::detail::BaseValue;
-using engine::detail::DoubleRangeLimbs;
-using engine::detail::Magnitude;
-
-BaseValue sourceBaseOf(std::u16string_view text, std::size_t capacity) {
+BaseValue readDecimalBase(std::u16string_view text, std::size_t capacity) {
     if (text.empty())
         throw TypeMismatchError();
     for (char16_t c : text)
         if (c < u'0' || c > u'9')
             throw TypeMismatchError();
-    return engine::detail::readBase(text, capacity);
+    return readBase(text, capacity);
 }
+
+} // namespace detail
+
+namespace {
+
+using detail::BaseValue;
+using detail::DoubleRangeLimbs;
+using detail::Magnitude;
 
 // The target base as the program's 32-bit divisor reads it.
 unsigned targetBaseOf(std::u16string_view text) {
-    BaseValue base = sourceBaseOf(text, 1);
+    BaseValue base = detail::readDecimalBase(text, 1);
     if (!base.isSmall || base.small > 2147483647u)
         throw OverflowError();
     return static_cast<unsigned>(base.small);
@@ -55,15 +59,21 @@ unsigned writableBase(std::u16string_view targetBase) {
     return base;
 }
 
+} // namespace
+
+namespace detail {
+
 std::u16string writeInRange(const Magnitude& value, std::u16string_view targetBase) {
-    if (engine::detail::exceedsDoubleMax(value))
+    if (exceedsDoubleMax(value))
         throw OverflowError();
     if (value.isZero())
         return u"0";
-    return engine::detail::writeDigits(value, writableBase(targetBase));
+    return writeDigits(value, writableBase(targetBase));
 }
 
-} // namespace
+} // namespace detail
+
+namespace modNumberSystem {
 
 std::u16string ConvertNumber(std::u16string_view number, std::u16string_view sourceBase,
                              std::u16string_view targetBase) {
@@ -79,40 +89,14 @@ std::u16string ConvertNumber(std::u16string_view number, std::u16string_view sou
             to = writableBase(targetBase);
         return engine::detail::writeSmall(small, to);
     }
-    const BaseValue base = sourceBaseOf(sourceBase, DoubleRangeLimbs);
+    const BaseValue base = engine::detail::readDecimalBase(sourceBase, DoubleRangeLimbs);
     Magnitude value;
     // Any value past 17 limbs is beyond a double; stop reading there.
     if (!engine::detail::accumulate(number, base, DoubleRangeLimbs, value))
         throw OverflowError();
-    return writeInRange(value, targetBase);
+    return engine::detail::writeInRange(value, targetBase);
 }
 
-std::u16string ToDecimal(std::u16string_view number, std::u16string_view base) {
-    if (number.size() > MaxTextLength)
-        throw OverflowError();
-    Magnitude value;
-    engine::detail::accumulate(number, sourceBaseOf(base, engine::detail::Unbounded),
-                               engine::detail::Unbounded, value);
-    return value.isZero() ? u"0" : engine::detail::writeDigits(value, 10);
-}
+} // namespace modNumberSystem
 
-std::u16string FromDecimal(std::u16string_view decimal, std::u16string_view base) {
-    if (decimal.empty())
-        throw TypeMismatchError();
-    for (char16_t c : decimal)
-        if (c < u'0' || c > u'9')
-            throw TypeMismatchError();
-    Magnitude value;
-    if (!engine::detail::accumulate(decimal, engine::detail::readBase(u"10", 1), DoubleRangeLimbs,
-                                    value))
-        throw OverflowError();
-    if (!value.isZero() && decimal.size() > MaxTextLength)
-        throw OverflowError();
-    return writeInRange(value, base);
-}
-
-std::u16string ReverseText(std::u16string_view text) {
-    return Calculations::ReverseText(text);
-}
-
-} // namespace radixmill::engine::modNumberSystem
+} // namespace radixmill::engine

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Base conversion: the engine's entry point (module modNumberSystem).
 // Every conversion is exact. A value above the largest finite double cannot
 // be written in the target base and raises OverflowError, as does a number
@@ -14,14 +15,5 @@ namespace radixmill::engine::modNumberSystem {
 // DivisionByZeroError once the value is not zero).
 std::u16string ConvertNumber(std::u16string_view number, std::u16string_view sourceBase,
                              std::u16string_view targetBase);
-
-// Σ digit × base^position as a decimal string without leading zeros.
-std::u16string ToDecimal(std::u16string_view number, std::u16string_view base);
-
-// A decimal string written in `base`, upper case, no leading zeros.
-std::u16string FromDecimal(std::u16string_view decimal, std::u16string_view base);
-
-// The module's own name for Calculations::ReverseText.
-std::u16string ReverseText(std::u16string_view text);
 
 } // namespace radixmill::engine::modNumberSystem

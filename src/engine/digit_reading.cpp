@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading digit texts into limbs: bases from their decimal texts, Horner's
 // rule over machine-word chunks of digits (chunk_reading.h), and plain bit
 // packing for binary.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a whole number's digits: whole limbs at a time for the
 // power-of-two bases, and for the others chunked division by the largest
 // power of the base that fits a limb (the kernels are in chunk_writing.h).

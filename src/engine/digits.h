@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The digit alphabet: "0"-"9" and "A"-"Z" stand for 0-35. Reading is lenient
 // (lower case reads as upper case, any other character reads as 0); writing
 // always uses upper case.
@@ -6,7 +7,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace radixmill::engine::modNumberSystem {
 
@@ -36,21 +36,9 @@ constexpr unsigned digitOf(char16_t c) {
     return c < 128 ? detail::digitTable.value[c] : 0u;
 }
 
-// Value of a one-character text (its first character; an empty text is 0).
-double DigitValue(std::u16string_view character);
-
-// Character for a value: "0".."9", "A".."Z"; the empty text above 35.
-std::u16string DigitChar(double value);
-
 // Largest digit value of the text plus one (1 to 36). An empty text is first
 // replaced by "0" in the caller's variable. Throws OverflowError for a text
 // longer than MaxTextLength.
 double MinimalBase(std::u16string& numberText);
-
-// Largest value of a non-empty list, folded with LargerOf.
-double LargestValue(const std::vector<double>& values);
-
-// |a - b| / 2 + (a + b) / 2: the larger of two whole values below 2^52.
-double LargerOf(double a, double b);
 
 } // namespace radixmill::engine::modNumberSystem

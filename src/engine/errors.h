@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Errors raised by the number-system engine. Each carries the description
 // that the error report shows to the user.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Möller–Granlund division of limbs by one normalised limb, with a
 // precomputed reciprocal instead of a hardware divide; several passes run
 // interleaved when the divisor needs no shift.

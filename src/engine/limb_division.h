@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Division of a whole number held in limbs by one limb-sized divisor: the
 // kernel of writing digits in a base that is not a power of two.
 #pragma once

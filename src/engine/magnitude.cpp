@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/magnitude.h"
 
 namespace radixmill::engine::detail {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Unsigned whole numbers held as little-endian 64-bit limbs: the engine's
 // internal working form. Not part of the engine's public interface. Reading
 // digits lives in digit_reading.cpp, writing them in digit_writing.cpp (over
@@ -108,5 +109,14 @@ bool exceedsDoubleMax(const Magnitude& value);
 
 // The digits of a non-zero value in base 2 to 36, upper case, no leading zeros.
 std::u16string writeDigits(const Magnitude& value, unsigned base);
+
+// A base as a conversion reads it: a non-empty text of decimal digits
+// (TypeMismatchError otherwise), then as readBase().
+BaseValue readDecimalBase(std::u16string_view text, std::size_t capacity);
+
+// The value written in the base `targetBase` names, as a conversion writes
+// it: OverflowError beyond the largest finite double, "0" for zero, and the
+// target base's own errors for any other value.
+std::u16string writeInRange(const Magnitude& value, std::u16string_view targetBase);
 
 } // namespace radixmill::engine::detail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether a path names something whose modification time can be read.
 // Never throws: any failure answers false.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Splits a stream of bytes into lines a block at a time, in memory bounded
 // by the longest line it keeps: feed a block, take the complete lines, feed
 // the next. A line ends at CR, at CR LF or at a lone LF; a line end split

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "input/list_file.h"
 
 #include "core/unblocked_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading one number list file: every line becomes one entry, unchanged.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "input/load_list_files.h"
 
 #include "core/error_report.h"

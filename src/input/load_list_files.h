@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "Load Numbers From File": asks for one or several list files and appends
 // each one's lines to the number list, file after file.
 #pragma once

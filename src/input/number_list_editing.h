@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Editing the number list by hand: "Add Number", "Clear List", "Load
 // Sample/Example Numbers", and removing the current entry of either list by
 // double-click or the Delete key.

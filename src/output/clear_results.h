@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "Clear Results": empties the results table (its columns stay).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/copy_results.h"
 
 #include "core/error_report.h"

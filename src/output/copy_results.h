@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "Copy Results To Clipboard": the results table on the clipboard in the
 // clipboard form, and a note on how to paste it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a file the way a save should: a regular file is replaced only
 // once the new content is completely written (all or nothing); an existing
 // file in a folder that cannot take a temporary file beside it is written

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/results_text.h"
 
 #include "engine/errors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The results table as text, in two forms built by one set of rules: the
 // file form (a header line, widths measured over headers and all rows) and
 // the clipboard form (no header, widths over rows only, no padding or TAB at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/save_results.h"
 
 #include "core/error_report.h"

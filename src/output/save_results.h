@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "Save Results As Text File": asks for a path and writes the results table
 // there in the file form, in the system's 8-bit encoding.
 #pragma once

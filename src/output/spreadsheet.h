@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The spreadsheet application as the export drives it: an application
 // object with its workbooks, a workbook's active sheet, its cells (row and
 // column from 1) and its columns' fit. A real spreadsheet application stands

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include "output/spreadsheet_export.h"
 
 #include "core/error_report.h"
 
-#include <QStringList>
 #include <optional>
+#include <QStringList>
 
 namespace radixmill {
 

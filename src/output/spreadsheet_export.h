@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "Save Results As Excel File": copies the results table, cell by cell, into
 // a new, visible, unsaved workbook of the spreadsheet application, which the
 // user then looks at and saves there.

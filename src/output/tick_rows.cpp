@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/tick_rows.h"
 
 namespace radixmill {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ticking many result rows at once: Space on the results table ticks every
 // selected row when any of them is unticked, and unticks them all otherwise.
 // Only the user's key press gets here; no code ticks rows on its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The twelve conversion kinds, in the order the selector lists them and the
 // run tests them, with the step labels the error report shows for each.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run/conversion_run.h"
 
 #include "core/error_report.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "Start Converting": converts every entry of the number list with the
 // chosen kind and appends one row per entry to the results table.
 #pragma once

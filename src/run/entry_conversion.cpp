@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run/entry_conversion.h"
 
 #include "engine/conversion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What one entry of the number list becomes in the results table. The
 // window's run and the command line both call this, so an entry converts
 // the same way wherever it is met.
@@ -13,20 +14,21 @@ namespace radixmill {
 // with the next step, as the window's error report does.
 using EntryStepFailed = std::function<void(int label, const std::exception_ptr& error)>;
 
-// Turns `number` into its row text and its result, step by step:
+// Steps 180 to 184 alone: the row's "Number(s)" text and the source base,
+// for a caller that already holds the result.
 //   180  an empty text becomes "0"; do its digits need a larger source base?
 //        (a failing test counts as "yes")
 //   182  raise `sourceBase` to the smallest base every digit fits
 //   184  every space becomes "0"
+// `failed` is called only on a failure.
+void PrepareListEntry(std::u16string& number, double& sourceBase, const EntryStepFailed& failed);
+
+// Turns `number` into its row text and its result: the steps above, then
 //   186  convert from `sourceBase` to `targetBase`; a failure leaves the
 //        result empty, never an earlier entry's result
 // `number` ends as the row's "Number(s)" text and `result` as its "Result"
 // text. When `unavailable` is set the conversion step fails with it (the
 // kind names no pair of bases). `failed` is called only on a failure.
-// Steps 180 to 184 alone: the row's "Number(s)" text and the source base,
-// for a caller that already holds the result.
-void PrepareListEntry(std::u16string& number, double& sourceBase, const EntryStepFailed& failed);
-
 void ConvertListEntry(std::u16string& number, double& sourceBase, double targetBase,
                       std::u16string& result, const EntryStepFailed& failed,
                       const std::exception_ptr& unavailable = nullptr);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the window tests on Qt's offscreen platform, with the user's settings
 // folder pointed at a temporary directory so no test touches real settings.
 #include <gtest/gtest.h>

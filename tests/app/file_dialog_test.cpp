@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "Load Numbers From File" through Qt's own file dialog, driven as a user
 // drives it: typing a name, clicking files, pressing Enter.
 #include "support/files.h"

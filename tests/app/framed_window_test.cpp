@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window under a real window manager on a private X display: the
 // manager frames the window while mapping it, after the program has placed
 // it. Runs where Xvfb and openbox are installed and is skipped elsewhere.

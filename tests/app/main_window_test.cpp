@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/number_list_setting.h"
 #include "app/placed_window.h"
 #include "support/doubles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real settings file, as people and other programs leave it.
 #include "app/number_list_setting.h"
 #include "support/files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window while it works: ticking many result rows at once, handlers that
 // run in a run's pauses, closing in the middle of a run, and the width of a
 // message box. Real mouse and key events on the real controls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A real main window on the offscreen platform, with every outside service
 // answered by the test: dialogs, randomness, the browser, the wait, the end
 // of the process. An unexpected dialog fails the test instead of hanging it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The export against a real, headless LibreOffice with a profile of its own:
 // the program's module writes the table, the test reads the cells back
 // through UNO, then ends that office instance by its own process.

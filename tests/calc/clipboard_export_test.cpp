@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The export while the program owns the system clipboard, on a real X
 // display (a private Xvfb) with a real, visible LibreOffice: a new workbook
 // asks the clipboard's owner for its contents, and the program must answer

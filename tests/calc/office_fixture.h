@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A LibreOffice instance of a test's own: a temporary profile, a pipe of its
 // own, its own process group. Every office process that used the profile is
 // ended with it, also one the program under test started.

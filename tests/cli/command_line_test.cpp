@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end: runs the built program with arguments and looks at what it
 // prints, writes and returns.
 #include "cli/headless_form.h"

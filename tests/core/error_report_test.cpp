@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/error_report.h"
 #include "support/doubles.h"
 

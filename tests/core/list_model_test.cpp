@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/list_model.h"
 #include "support/doubles.h"
 

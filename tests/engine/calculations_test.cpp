@@ -1,5 +1,6 @@
-#include "engine/calculations.h"
+// SPDX-License-Identifier: MIT
 #include "engine/errors.h"
+#include "retained/calculations.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 // Cross-checks ConvertNumber against GMP on random inputs: every base pair
 // the program offers, raised source bases up to 36, stray characters, and
 // lengths around the double limit.
 #include "engine/conversion.h"
 #include "engine/digits.h"
 #include "engine/errors.h"
+#include "retained/decimal_conversion.h"
 
 #include <cfloat>
 #include <gmp.h>

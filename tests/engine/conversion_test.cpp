@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include "engine/conversion.h"
 #include "engine/errors.h"
+#include "retained/decimal_conversion.h"
 
 #include <gtest/gtest.h>
 

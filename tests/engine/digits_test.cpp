@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include "engine/digits.h"
 #include "engine/errors.h"
+#include "retained/digit_values.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The block-fed line reader agrees with the window's list-file rules however
 // the stream is cut into blocks, and keeps no more of a line than asked.
 #include "input/line_reader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "input/file_exists.h"
 #include "input/list_file.h"
 #include "input/load_list_files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "input/number_list_editing.h"
 #include "support/doubles.h"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a temporary DESTDIR and runs the installed program
 # there as a user would: --version, a conversion, the window's start-up (which
 # must find its spreadsheet module, data files and documentation in the

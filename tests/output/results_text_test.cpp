@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/errors.h"
 #include "output/results_text.h"
 #include "support/doubles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output/clear_results.h"
 #include "output/copy_results.h"
 #include "output/save_results.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run/conversion_kinds.h"
 #include "run/conversion_run.h"
 #include "support/doubles.h"

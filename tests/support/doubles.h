@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test doubles for the platform seam, and a form made of them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small file helpers for tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A private X display (Xvfb) on a free display number, optionally with a
 // window manager; both end with the test program.
 #pragma once

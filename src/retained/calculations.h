@@ -1,9 +1,12 @@
-// Decimal string arithmetic: the operations of the module Calculations.
+// SPDX-License-Identifier: MIT
+// Decimal string arithmetic: the operations of the module Calculations,
+// which no conversion of the program calls (the engine works on whole
+// numbers in limbs); kept, tested and fuzzed for what they answer.
 // A decimal string is a text of the digits "0" to "9", most significant
 // first; the empty text reads as zero. Any other character is a
 // TypeMismatchError. Texts longer than 32 767 characters, and sums whose
-// block-padded length reaches 32 767 digits, raise OverflowError, as the
-// program's 16-bit text counters always did.
+// block-padded length reaches 32 767 digits, raise OverflowError: the
+// engine counts the characters of a text in 16 bits (MaxTextLength).
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's parts without a window, for running the buttons' handlers
 // where there is none (the benchmarks). Nothing here waits for a person.
 #pragma once

@@ -1,4 +1,5 @@
-#include "engine/calculations.h"
+// SPDX-License-Identifier: MIT
+#include "retained/calculations.h"
 
 #include "engine/digits.h"
 #include "engine/errors.h"

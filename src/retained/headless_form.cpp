@@ -1,4 +1,5 @@
-#include "cli/headless_form.h"
+// SPDX-License-Identifier: MIT
+#include "retained/headless_form.h"
 
 #include "output/results_text.h"
 
