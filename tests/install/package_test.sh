@@ -24,8 +24,8 @@ depends=$(field "$program" Depends)
 depends=$(field "$module" Depends)
 [[ $depends == *libreoffice-calc* && $depends == *libuno-cppu3* ]] ||
   fail "radixmill-calc misses its office dependencies: $depends"
-! dpkg-deb -c "$program" | grep -q libradixmill_calc || fail "radixmill holds the spreadsheet module"
-dpkg-deb -c "$module" | grep -q '/radixmill/libradixmill_calc\.so$' || fail "radixmill-calc holds no module"
+! grep -q libradixmill_calc <<<"$(dpkg-deb -c "$program")" || fail "radixmill holds the spreadsheet module"
+grep -q '/radixmill/libradixmill_calc\.so$' <<<"$(dpkg-deb -c "$module")" || fail "radixmill-calc holds no module"
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
