@@ -86,6 +86,11 @@ echo "package: debian/tests on the built packages"
 bash "$root/tests/install/package_test.sh" "$out"
 
 if ((!quick)); then
+  # radixmill alone: piuparts installs the tested packages' dependencies
+  # from the archive first, and radixmill-calc depends on this very
+  # radixmill, which is in no archive. radixmill-calc's own files (the
+  # module, its lintian overrides, a link to radixmill's documentation) are
+  # all dpkg's to remove.
   echo "package: piuparts (install, remove, purge in a fresh chroot)"
   mirror=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)
   # The fresh chroot is kept for a week (debootstrap takes minutes).
@@ -94,7 +99,7 @@ if ((!quick)); then
   [[ -n $(find "$base" -mtime -7 2>/dev/null) ]] && chroot_option=(--basetgz="$base")
   piuparts --distribution=bookworm --mirror="${mirror:-http://deb.debian.org/debian}" \
     "${chroot_option[@]}" --no-upgrade-test --warn-on-others \
-    "$out"/radixmill_*.deb "$out"/radixmill-calc_*.deb \
+    "$out"/radixmill_*.deb \
     >"$work/piuparts.log" 2>&1 || {
     tail -n 40 "$work/piuparts.log"
     echo "package: piuparts failed (log: $work/piuparts.log)" >&2
