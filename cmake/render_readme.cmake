@@ -6,6 +6,10 @@ execute_process(COMMAND ${CMARK_GFM} --to html --extension table ${SOURCE}
 if(failed)
     message(FATAL_ERROR "cmark-gfm could not render ${SOURCE}")
 endif()
+# Other Markdown files of the source tree are not installed beside the page:
+# a link to one would lead nowhere, so it stays as plain text.
+string(REGEX REPLACE "<a href=\"[A-Za-z0-9_./-]+\\.md\">([^<]*)</a>" "\\1 (in the source tree)"
+       body "${body}")
 file(WRITE ${OUTPUT} "<!DOCTYPE html>
 <html lang=\"en\">
 <head>

@@ -8,7 +8,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" build test
 build="$root/build/fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DRADIXMILL_FUZZ=ON -DRADIXMILL_TESTS=OFF -DRADIXMILL_BENCH=OFF >/dev/null

@@ -1,16 +1,33 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs the Debian packages that building, running and testing Radixmill
-# need. Idempotent: packages already present are not fetched again, and
-# apt-get is not called at all when everything is there.
+# Installs the Debian packages Radixmill needs, by purpose:
+#   scripts/setup.sh [build] [run] [test] [package]
+# build: compiling the program and its spreadsheet module; run: what the
+# built program uses at run time; test: the test suite, the benchmarks and
+# the fuzzers; package: building and checking the Debian packages. Without
+# arguments, all of them. Idempotent: packages already present are not
+# fetched again, and apt-get is not called at all when everything is there.
 set -euo pipefail
 
-packages=(
+build=(
   build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+  # README rendered as the installed HTML page.
+  cmark-gfm
+  # The spreadsheet module is built against LibreOffice's SDK. libreoffice-dev
+  # alone would pull the window-less core, which conflicts with Calc: the
+  # full core comes in the same apt-get call.
+  libreoffice-dev libreoffice-core
+)
+run=(
+  # The window is laid out for Arial's metrics, which Liberation Sans has.
+  fonts-liberation
+  # The spreadsheet export sends results into LibreOffice Calc.
+  libreoffice-calc
+)
+test=(
   # scripts/test.sh checks the format and runs clang-tidy (run-clang-tidy).
   clang-format clang-tidy
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
-  fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
   # bench_cli compares the command line with a Python one-liner.
   python3
@@ -19,26 +36,49 @@ packages=(
   parallel
   # scripts/fuzz.sh: clang with libFuzzer and the sanitizer runtimes.
   clang libclang-rt-14-dev
-  # The spreadsheet export drives LibreOffice Calc through UNO. Both come in
-  # the same apt-get call: libreoffice-dev alone pulls a conflicting core.
-  libreoffice-calc libreoffice-dev
-  # Installing and packing: README rendered as HTML, the desktop file and
-  # AppStream validators, the Debian package's tools and its checker.
-  cmark-gfm desktop-file-utils appstream dpkg-dev file lintian
+  # The installed program's checks: the desktop file and AppStream validators.
+  desktop-file-utils appstream file
   # A private X display for the tests that need the real clipboard, and a
   # window manager for the test of centring by the window's frame.
-  xvfb qt6-qpa-plugins openbox
+  xvfb xauth qt6-qpa-plugins openbox
   # The accessibility test reads the window as a screen reader would: the
   # AT-SPI bus and registry on a private D-Bus session, read with pyatspi.
   at-spi2-core dbus-daemon dbus-bin python3-pyatspi
   # bench/window_driver: real pointer and key events (XTest) for the program on Xvfb.
   libxtst-dev
+  # The package test (tests/install/package_test.sh).
+  dpkg-dev debhelper fakeroot lintian
+)
+package=(
+  dpkg-dev debhelper fakeroot lintian
+  # debian/tests run on a private X display.
+  xvfb xauth
+  # The install-remove-purge cycle in a fresh Debian chroot.
+  piuparts debootstrap
 )
 
+groups=("$@")
+((${#groups[@]})) || groups=(build run test package)
+wanted=()
+for group in "${groups[@]}"; do
+  case $group in
+    build) wanted+=("${build[@]}") ;;
+    run) wanted+=("${run[@]}") ;;
+    test) wanted+=("${test[@]}") ;;
+    package) wanted+=("${package[@]}") ;;
+    *)
+      echo "setup: unknown group '$group' (build, run, test or package)" >&2
+      exit 2
+      ;;
+  esac
+done
+
+# A package whose triggers have not run yet is installed all the same.
 missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
+for p in "${wanted[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  if [[ ! $status =~ ^install\ ok\ (installed|triggers-pending|triggers-awaited)$ ]]; then
+    [[ " ${missing[*]} " == *" $p "* ]] || missing+=("$p")
   fi
 done
 
@@ -46,6 +86,10 @@ if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
   sudo_cmd=()
   if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Another apt or dpkg at work (an unattended upgrade, a second script):
+  # wait for it rather than fail.
+  wait_for_lock=(-o DPkg::Lock::Timeout=600)
+  "${sudo_cmd[@]}" apt-get "${wait_for_lock[@]}" update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get "${wait_for_lock[@]}" install -y -qq \
+    --no-install-recommends "${missing[@]}"
 fi

@@ -104,4 +104,8 @@ for size in 16 24 32 48 64 128 256; do
   [[ $(file -b "$usr/share/icons/hicolor/${size}x${size}/apps/radixmill.png") == \
     "PNG image data, $size x $size,"* ]] || fail "no $size pixel icon"
 done
+# The installed page links nothing that is not installed beside it.
+! grep -q 'href="[^":]*\.md"' "$usr/share/doc/radixmill/README.html" ||
+  fail "README.html links a Markdown file that is not installed"
+grep -qx 'StartupNotify=true' "$desktop" || fail "the menu entry asks for no startup notification"
 echo "installed program: all checks passed"
