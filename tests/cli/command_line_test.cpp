@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // End-to-end: runs the built program with arguments and looks at what it
 // prints, writes and returns.
-#include "cli/headless_form.h"
 #include "output/results_text.h"
+#include "retained/headless_form.h"
 #include "run/conversion_run.h"
 #include "support/doubles.h"
 #include "support/files.h"
