@@ -24,7 +24,7 @@ enum class OutputForm {
 
 struct ConvertOptions {
     QString kindText = QStringLiteral("Decimal To Hexadecimal");
-    int sourceBase = 10, targetBase = 16;
+    unsigned sourceBase = 10, targetBase = 16;
     OutputForm form = OutputForm::File;
     // Paths are kept as the bytes they were given, whatever the locale.
     QByteArray output; // empty or "-": standard output

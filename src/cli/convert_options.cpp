@@ -45,12 +45,12 @@ Problem readKind(const QByteArray& value, ConvertOptions& options) {
     return "'" + value + "' is not a conversion kind (see 'radixmill kinds')";
 }
 
-std::optional<int> baseOf(const QByteArray& text) {
+std::optional<unsigned> baseOf(const QByteArray& text) {
     bool ok = false;
     const int base = text.toInt(&ok);
     if (!ok || base < 2 || base > 36)
         return std::nullopt;
-    return base;
+    return static_cast<unsigned>(base);
 }
 
 Problem readBases(const QByteArray& from, const QByteArray& to, ConvertOptions& options) {

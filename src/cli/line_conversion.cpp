@@ -60,7 +60,7 @@ void LineConversion::convert(const LineReader::Line& line, ConvertedLine& out) {
         out.failure = QStringLiteral("the line is longer than 32,767 characters");
         return;
     }
-    double sourceBase = sourceBase_;
+    unsigned sourceBase = sourceBase_;
     ConvertListEntry(out.number, sourceBase, targetBase_, out.result,
                      [&](int, const std::exception_ptr& error) {
                          if (out.failure.isEmpty())
@@ -71,7 +71,7 @@ void LineConversion::convert(const LineReader::Line& line, ConvertedLine& out) {
 void LineConversion::number(const LineReader::Line& line, std::u16string& number) {
     if (!text(line, number))
         return;
-    double sourceBase = sourceBase_;
+    unsigned sourceBase = sourceBase_;
     PrepareListEntry(number, sourceBase, [](int, const std::exception_ptr&) {});
 }
 

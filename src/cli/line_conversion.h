@@ -31,7 +31,7 @@ struct ConvertedLine {
 
 class LineConversion {
   public:
-    LineConversion(int sourceBase, int targetBase)
+    LineConversion(unsigned sourceBase, unsigned targetBase)
         : sourceBase_(sourceBase), targetBase_(targetBase) {}
 
     // `out` is reused from line to line so the strings keep their room.
@@ -44,7 +44,7 @@ class LineConversion {
     bool text(const LineReader::Line& line, std::u16string& number);
     void decode(std::string_view bytes, std::u16string& text);
 
-    int sourceBase_, targetBase_;
+    unsigned sourceBase_, targetBase_;
     QStringDecoder decoder_{QStringConverter::System, QStringConverter::Flag::Stateless};
 };
 

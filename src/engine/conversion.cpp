@@ -25,38 +25,59 @@ namespace {
 
 using detail::BaseValue;
 using detail::DoubleRangeLimbs;
+using detail::Limb;
 using detail::Magnitude;
 
-// The target base as the program's 32-bit divisor reads it.
-unsigned targetBaseOf(std::u16string_view text) {
-    BaseValue base = detail::readDecimalBase(text, 1);
-    if (!base.isSmall || base.small > 2147483647u)
+// The target base for a value that is not zero, as the program's 32-bit
+// divisor takes it.
+unsigned writableBase(Limb base) {
+    if (base > 2147483647u)
         throw OverflowError();
-    return static_cast<unsigned>(base.small);
-}
-
-// Reads a one- or two-digit base from 2 to 36; false for anything else.
-bool plainBase(std::u16string_view text, unsigned& base) {
-    if (text.empty() || text.size() > 2 || text[0] < u'0' || text[0] > u'9')
-        return false;
-    base = text[0] - u'0';
-    if (text.size() == 2) {
-        if (text[1] < u'0' || text[1] > u'9')
-            return false;
-        base = base * 10 + (text[1] - u'0');
-    }
-    return base >= 2 && base <= 36;
-}
-
-// The target base for a value that is not zero.
-unsigned writableBase(std::u16string_view targetBase) {
-    const unsigned base = targetBaseOf(targetBase);
     if (base == 0)
         throw DivisionByZeroError();
     // Base 1 would never shrink the value; above 36 there are no digits left.
     if (base == 1 || base > 36)
         throw InvalidBaseError();
-    return base;
+    return static_cast<unsigned>(base);
+}
+
+unsigned writableBase(std::u16string_view targetBase) {
+    const BaseValue base = detail::readDecimalBase(targetBase, 1);
+    if (!base.isSmall)
+        throw OverflowError();
+    return writableBase(base.small);
+}
+
+// A value in the range a conversion can write, in the base `targetBase()`
+// gives. The target base is only asked for once the value is known not to
+// be zero, so its errors come last.
+template <class TargetBase>
+std::u16string writeWithin(const Magnitude& value, const TargetBase& targetBase) {
+    if (exceedsDoubleMax(value))
+        throw OverflowError();
+    if (value.isZero())
+        return u"0";
+    return writeDigits(value, targetBase());
+}
+
+template <class TargetBase>
+std::u16string convert(std::u16string_view number, const BaseValue& sourceBase,
+                       const TargetBase& targetBase) {
+    if (number.size() > modNumberSystem::MaxTextLength)
+        throw OverflowError();
+    // The usual case: bases 2 to 36 and a number short enough for 128 bits.
+    detail::Wide small = 0;
+    if (sourceBase.isSmall && sourceBase.small >= 2 && sourceBase.small <= 36 &&
+        detail::readSmall(number, static_cast<unsigned>(sourceBase.small), small)) {
+        if (small == 0)
+            return u"0";
+        return detail::writeSmall(small, targetBase());
+    }
+    Magnitude value;
+    // Any value past 17 limbs is beyond a double; stop reading there.
+    if (!detail::accumulate(number, sourceBase, DoubleRangeLimbs, value))
+        throw OverflowError();
+    return writeWithin(value, targetBase);
 }
 
 } // namespace
@@ -64,37 +85,25 @@ unsigned writableBase(std::u16string_view targetBase) {
 namespace detail {
 
 std::u16string writeInRange(const Magnitude& value, std::u16string_view targetBase) {
-    if (exceedsDoubleMax(value))
-        throw OverflowError();
-    if (value.isZero())
-        return u"0";
-    return writeDigits(value, writableBase(targetBase));
+    return writeWithin(value, [&] { return writableBase(targetBase); });
 }
 
 } // namespace detail
 
 namespace modNumberSystem {
 
+std::u16string ConvertNumber(std::u16string_view number, unsigned sourceBase, unsigned targetBase) {
+    BaseValue source;
+    source.small = sourceBase;
+    return convert(number, source, [&] { return writableBase(targetBase); });
+}
+
 std::u16string ConvertNumber(std::u16string_view number, std::u16string_view sourceBase,
                              std::u16string_view targetBase) {
     if (number.size() > MaxTextLength)
         throw OverflowError();
-    // The usual case: bases 2 to 36 and a number short enough for 128 bits.
-    unsigned from = 0, to = 0;
-    engine::detail::Wide small = 0;
-    if (plainBase(sourceBase, from) && engine::detail::readSmall(number, from, small)) {
-        if (small == 0)
-            return u"0";
-        if (!plainBase(targetBase, to))
-            to = writableBase(targetBase);
-        return engine::detail::writeSmall(small, to);
-    }
-    const BaseValue base = engine::detail::readDecimalBase(sourceBase, DoubleRangeLimbs);
-    Magnitude value;
-    // Any value past 17 limbs is beyond a double; stop reading there.
-    if (!engine::detail::accumulate(number, base, DoubleRangeLimbs, value))
-        throw OverflowError();
-    return engine::detail::writeInRange(value, targetBase);
+    return convert(number, engine::detail::readDecimalBase(sourceBase, DoubleRangeLimbs),
+                   [&] { return writableBase(targetBase); });
 }
 
 } // namespace modNumberSystem

@@ -11,8 +11,13 @@
 namespace radixmill::engine::modNumberSystem {
 
 // The digits of `number` (read in `sourceBase`) written in `targetBase`.
-// Bases are decimal texts; the target base must be 2 to 36 ("0" is a
-// DivisionByZeroError once the value is not zero).
+// The target base must be 2 to 36 (0 is a DivisionByZeroError once the
+// value is not zero). This is the form the program calls.
+std::u16string ConvertNumber(std::u16string_view number, unsigned sourceBase, unsigned targetBase);
+
+// The same with each base given as decimal text, read only as far as the
+// conversion needs it; a text that is not decimal digits is a
+// TypeMismatchError.
 std::u16string ConvertNumber(std::u16string_view number, std::u16string_view sourceBase,
                              std::u16string_view targetBase);
 

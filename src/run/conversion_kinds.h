@@ -12,8 +12,11 @@ namespace radixmill {
 struct ConversionKind {
     std::u16string_view text;
     int testLabel;
-    int sourceBase, sourceLabel;
-    int targetBase, targetLabel;
+    // Bases are carried as this type from here to the engine.
+    unsigned sourceBase;
+    int sourceLabel;
+    unsigned targetBase;
+    int targetLabel;
 };
 
 inline constexpr std::array<ConversionKind, 12> ConversionKinds{{

@@ -39,7 +39,7 @@ void PushButton17_Click(Form& form) {
 void ConvertNumberList(Form& form, std::span<const ConversionKind> kinds) {
     GuardedHandler guard(form.messages, QStringLiteral("PushButton17_Click"));
     int count = 0, row = 0;
-    double sourceBase = 0, targetBase = 0;
+    unsigned sourceBase = 0, targetBase = 0;
     std::u16string number, result;
 
     guard.step(100, [&] { form.pointer.setShape(PointerShape::Busy); });

@@ -21,7 +21,7 @@ using EntryStepFailed = std::function<void(int label, const std::exception_ptr& 
 //   182  raise `sourceBase` to the smallest base every digit fits
 //   184  every space becomes "0"
 // `failed` is called only on a failure.
-void PrepareListEntry(std::u16string& number, double& sourceBase, const EntryStepFailed& failed);
+void PrepareListEntry(std::u16string& number, unsigned& sourceBase, const EntryStepFailed& failed);
 
 // Turns `number` into its row text and its result: the steps above, then
 //   186  convert from `sourceBase` to `targetBase`; a failure leaves the
@@ -29,7 +29,7 @@ void PrepareListEntry(std::u16string& number, double& sourceBase, const EntrySte
 // `number` ends as the row's "Number(s)" text and `result` as its "Result"
 // text. When `unavailable` is set the conversion step fails with it (the
 // kind names no pair of bases). `failed` is called only on a failure.
-void ConvertListEntry(std::u16string& number, double& sourceBase, double targetBase,
+void ConvertListEntry(std::u16string& number, unsigned& sourceBase, unsigned targetBase,
                       std::u16string& result, const EntryStepFailed& failed,
                       const std::exception_ptr& unavailable = nullptr);
 

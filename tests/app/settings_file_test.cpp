@@ -70,9 +70,11 @@ TEST_F(WindowTest, LinesThatAreNotSettingsDoNotFailASave) {
         EXPECT_TRUE(dialogs.shown.empty());
         EXPECT_TRUE(contentOf(settingsFile()).contains("12;FF;")) << odd.toStdString();
         // The odd lines stay, for whoever put them there.
-        for (const QByteArray& line : odd.split('\n'))
-            if (!line.contains('='))
+        for (const QByteArray& line : odd.split('\n')) {
+            if (!line.contains('=')) {
                 EXPECT_TRUE(contentOf(settingsFile()).contains(line)) << line.toStdString();
+            }
+        }
         window.reset();
         endedWith.clear();
         WriteSetting(settings, ShowAgainKey, "0");

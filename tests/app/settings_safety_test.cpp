@@ -89,10 +89,12 @@ TEST_F(WindowTest, ASettingsPathThatHoldsNoSettingsIsReportedAndLeftAlone) {
                   "The settings could not be saved to " + settingsFile() + ": " + c.reason);
         EXPECT_EQ(endedWith, std::vector<int>{1}) << c.what;
         EXPECT_EQ(typeOf(settingsFile()), c.type) << c.what;
-        if (c.type == S_IFLNK)
+        if (c.type == S_IFLNK) {
             EXPECT_EQ(typeOf(device), mode_t(S_IFCHR)) << c.what;
-        if (c.type == S_IFREG)
+        }
+        if (c.type == S_IFREG) {
             EXPECT_EQ(contentOf(settingsFile()), before) << c.what;
+        }
         window.reset();
         dialogs.shown.clear();
         endedWith.clear();
@@ -177,8 +179,9 @@ TEST_F(WindowTest, EndingSignalsSaveTheListAsTheCloseBoxDoes) {
                 QTest::mouseClick(control<QPushButton>("PushButton17"), Qt::LeftButton);
             QTRY_COMPARE(endedWith, std::vector<int>{0});
             EXPECT_FALSE(w.isVisible());
-            if (duringRun)
+            if (duringRun) {
                 EXPECT_LT(w.form().listView2.entryCount(), 3003) << "the run stopped";
+            }
             EXPECT_EQ(ReadSetting(settings, ZipCodesKey, {}).size(), 6 + 3 * 3000);
             window.reset();
             endedWith.clear();
