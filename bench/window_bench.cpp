@@ -281,7 +281,10 @@ void removeOne(benchmark::State& state) {
         Window w;
         MainWindow& window = w.open();
         auto* view = w.control<QTableView>("ListView1");
-        QTest::qWaitFor([&] { return view->model()->rowCount() == state.range(0); });
+        if (!QTest::qWaitFor([&] { return view->model()->rowCount() == state.range(0); })) {
+            state.SkipWithError("the view never showed the restored list");
+            break;
+        }
         view->setCurrentIndex(view->model()->index(static_cast<int>(state.range(0) / 2), 0));
         w.paint();
         QElapsedTimer clock;
