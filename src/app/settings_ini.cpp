@@ -27,58 +27,84 @@ struct Line {
     bool inQuotes = false, danglingEscape = false;
 };
 
-bool nextLine(QByteArrayView d, qsizetype& pos, Line& line) {
-    const qsizetype n = d.size();
+// Cutting one logical line: `i` runs over the bytes, `start` is where the
+// line begins once blank and comment lines before it are skipped.
+struct LineScan {
+    QByteArrayView d;
+    Line& line;
+    qsizetype n = d.size(), start = 0, i = 0;
     bool inQuotes = false;
-    line.equals = -1;
-    line.danglingEscape = false;
-    qsizetype start = pos;
-    while (start < n && isSpace(d[start]))
-        ++start;
-    qsizetype i = start;
-    while (i < n) {
-        char ch = d[i];
-        while (!isSpecial(ch)) {
-            if (++i == n)
-                goto done;
-            ch = d[i];
-        }
-        ++i;
+
+    // Moves past ordinary bytes; false at the end of the file.
+    bool skipPlain() {
+        while (i < n && !isSpecial(d[i]))
+            ++i;
+        return i < n;
+    }
+    // The byte just passed, a special one; false when it ends the line
+    // (then `i` is left on it).
+    bool take(char ch) {
         if (ch == '=') {
             if (!inQuotes && line.equals == -1)
                 line.equals = i - 1;
-        } else if (isLineBreak(ch)) {
-            if (i == start + 1) {
-                ++start;
-            } else if (!inQuotes) {
-                --i;
-                goto done;
-            }
-        } else if (ch == '\\') {
-            line.danglingEscape = i == n;
-            if (i < n) {
-                const char first = d[i++];
-                if (i < n && ((first == '\n' && d[i] == '\r') || (first == '\r' && d[i] == '\n')))
-                    ++i;
-            }
-        } else if (ch == '"') {
-            inQuotes = !inQuotes;
-        } else if (i == start + 1) { // ';' opening a comment line
-            while (i < n && !isLineBreak(d[i]))
-                ++i;
-            while (i < n && isSpace(d[i]))
-                ++i;
-            start = i;
-        } else if (!inQuotes) {
-            --i;
-            goto done;
+            return true;
         }
+        if (ch == '\\') {
+            escape();
+            return true;
+        }
+        if (ch == '"') {
+            inQuotes = !inQuotes;
+            return true;
+        }
+        if (i == start + 1) { // a line break before anything, or ";" opening a comment line
+            if (isLineBreak(ch))
+                ++start;
+            else
+                skipComment();
+            return true;
+        }
+        return endsUnlessQuoted();
     }
-done:
-    line.inQuotes = inQuotes;
-    pos = i;
-    line.start = start;
-    line.length = i - start;
+    // A "\" takes the next byte with it (a CR LF or LF CR pair counts as one).
+    void escape() {
+        line.danglingEscape = i == n;
+        if (i == n)
+            return;
+        const char first = d[i++];
+        if (i < n && ((first == '\n' && d[i] == '\r') || (first == '\r' && d[i] == '\n')))
+            ++i;
+    }
+    void skipComment() {
+        while (i < n && !isLineBreak(d[i]))
+            ++i;
+        while (i < n && isSpace(d[i]))
+            ++i;
+        start = i;
+    }
+    // A line break or ";" outside quotes ends the line.
+    bool endsUnlessQuoted() {
+        if (inQuotes)
+            return true;
+        --i;
+        return false;
+    }
+};
+
+bool nextLine(QByteArrayView d, qsizetype& pos, Line& line) {
+    line.equals = -1;
+    line.danglingEscape = false;
+    LineScan scan{d, line};
+    scan.start = pos;
+    while (scan.start < scan.n && isSpace(d[scan.start]))
+        ++scan.start;
+    scan.i = scan.start;
+    while (scan.skipPlain() && scan.take(d[scan.i++])) {
+    }
+    line.inQuotes = scan.inQuotes;
+    pos = scan.i;
+    line.start = scan.start;
+    line.length = scan.i - scan.start;
     return line.length > 0;
 }
 
