@@ -32,7 +32,7 @@ class Scanner {
             result_.error = message;
     }
 
-    // The spec a long name (or an unambiguous start of one) stands for.
+    // The option a long name (or an unambiguous start of one) stands for.
     const OptionSpec* longSpec(const QByteArray& name) {
         std::vector<const OptionSpec*> starting;
         for (const OptionSpec& spec : specs_) {
