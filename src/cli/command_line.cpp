@@ -125,11 +125,12 @@ QByteArray kindsText() {
 // "--help", "--version" or "help" alone; a usage error for anything else
 // that looks like an option.
 int topLevelOption(std::span<const QByteArray> arguments, const StandardStreams& streams) {
-    static constexpr OptionSpec Specs[] = {{"help", 'h', false}, {"version", 0, false}};
-    const ScanResult scanned = ScanOptions(arguments.first(1), Specs);
+    static constexpr OptionDefinition Definitions[] = {{"help", 'h', false}, {"version", 0, false}};
+    const ScanResult scanned = ScanOptions(arguments.first(1), Definitions);
     if (scanned.error)
         return usageError(*scanned.error);
-    const bool help = std::string_view(scanned.arguments.options.front().spec->longName) == "help";
+    const bool help =
+        std::string_view(scanned.arguments.options.front().definition->longName) == "help";
     if (arguments.size() > 1)
         return usageError("'" + arguments[0] + "' takes no arguments");
     if (help)

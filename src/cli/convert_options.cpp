@@ -10,7 +10,7 @@ namespace radixmill {
 
 namespace {
 
-constexpr OptionSpec Specs[] = {
+constexpr OptionDefinition Definitions[] = {
     {"kind", 0, true},     {"from", 0, true},  {"to", 0, true},       {"form", 0, true},
     {"output", 'o', true}, {"label", 0, true}, {"quiet", 'q', false}, {"help", 'h', false},
 };
@@ -21,10 +21,10 @@ struct GivenOptions {
     bool quiet = false, help = false;
 
     void take(const ScannedOption& option) {
-        const std::string_view name = option.spec->longName;
+        const std::string_view name = option.definition->longName;
         std::optional<QByteArray>* const values[] = {&kind, &from, &to, &form, &output, &label};
         for (std::size_t i = 0; i < std::size(values); ++i)
-            if (name == Specs[i].longName)
+            if (name == Definitions[i].longName)
                 *values[i] = option.value;
         quiet |= name == "quiet";
         help |= name == "help";
@@ -112,7 +112,7 @@ Problem readWhereToWrite(const GivenOptions& given, ConvertOptions& options) {
 
 std::optional<QByteArray> ParseConvertArguments(std::span<const QByteArray> arguments,
                                                 ConvertOptions& options, bool& help) {
-    const ScanResult scanned = ScanOptions(arguments, Specs);
+    const ScanResult scanned = ScanOptions(arguments, Definitions);
     if (scanned.error)
         return scanned.error;
     GivenOptions given;

@@ -7,8 +7,8 @@ namespace {
 
 class Scanner {
   public:
-    Scanner(std::span<const QByteArray> arguments, std::span<const OptionSpec> specs)
-        : arguments_(arguments), specs_(specs) {}
+    Scanner(std::span<const QByteArray> arguments, std::span<const OptionDefinition> definitions)
+        : arguments_(arguments), definitions_(definitions) {}
 
     ScanResult scan() {
         bool optionsEnded = false;
@@ -33,13 +33,13 @@ class Scanner {
     }
 
     // The option a long name (or an unambiguous start of one) stands for.
-    const OptionSpec* longSpec(const QByteArray& name) {
-        std::vector<const OptionSpec*> starting;
-        for (const OptionSpec& spec : specs_) {
-            if (name == spec.longName)
-                return &spec;
-            if (QByteArray(spec.longName).startsWith(name))
-                starting.push_back(&spec);
+    const OptionDefinition* findLong(const QByteArray& name) {
+        std::vector<const OptionDefinition*> starting;
+        for (const OptionDefinition& definition : definitions_) {
+            if (name == definition.longName)
+                return &definition;
+            if (QByteArray(definition.longName).startsWith(name))
+                starting.push_back(&definition);
         }
         if (starting.size() == 1)
             return starting.front();
@@ -48,8 +48,8 @@ class Scanner {
             return nullptr;
         }
         QByteArray message = "option '--" + name + "' is ambiguous; possibilities:";
-        for (const OptionSpec* spec : starting)
-            message += " '--" + QByteArray(spec->longName) + "'";
+        for (const OptionDefinition* definition : starting)
+            message += " '--" + QByteArray(definition->longName) + "'";
         fail(message);
         return nullptr;
     }
@@ -57,47 +57,47 @@ class Scanner {
     void longOption(const QByteArray& text) {
         const qsizetype equals = text.indexOf('=');
         const QByteArray name = equals < 0 ? text : text.left(equals);
-        const OptionSpec* spec = longSpec(name);
-        if (!spec)
+        const OptionDefinition* definition = findLong(name);
+        if (!definition)
             return;
-        const QByteArray shown = "'--" + QByteArray(spec->longName) + "'";
-        if (!spec->takesValue) {
+        const QByteArray shown = "'--" + QByteArray(definition->longName) + "'";
+        if (!definition->takesValue) {
             if (equals >= 0)
                 fail("option " + shown + " doesn't allow an argument");
             else
-                result_.arguments.options.push_back({spec, {}});
+                result_.arguments.options.push_back({definition, {}});
             return;
         }
         if (equals >= 0)
-            result_.arguments.options.push_back({spec, text.mid(equals + 1)});
+            result_.arguments.options.push_back({definition, text.mid(equals + 1)});
         else if (at_ + 1 < arguments_.size())
-            result_.arguments.options.push_back({spec, arguments_[++at_]});
+            result_.arguments.options.push_back({definition, arguments_[++at_]});
         else
             fail("option " + shown + " requires an argument");
     }
 
-    const OptionSpec* shortSpec(char letter) const {
-        for (const OptionSpec& spec : specs_)
-            if (spec.shortName != 0 && spec.shortName == letter)
-                return &spec;
+    const OptionDefinition* findShort(char letter) const {
+        for (const OptionDefinition& definition : definitions_)
+            if (definition.shortName != 0 && definition.shortName == letter)
+                return &definition;
         return nullptr;
     }
 
     void shortOptions(const QByteArray& letters) {
         for (qsizetype i = 0; i < letters.size(); ++i) {
-            const OptionSpec* spec = shortSpec(letters[i]);
+            const OptionDefinition* definition = findShort(letters[i]);
             const QByteArray shown = "'" + letters.mid(i, 1) + "'";
-            if (!spec)
+            if (!definition)
                 return fail("invalid option -- " + shown);
-            if (!spec->takesValue) {
-                result_.arguments.options.push_back({spec, {}});
+            if (!definition->takesValue) {
+                result_.arguments.options.push_back({definition, {}});
                 continue;
             }
             // The rest of the argument is the value, else the next argument.
             if (i + 1 < letters.size())
-                result_.arguments.options.push_back({spec, letters.mid(i + 1)});
+                result_.arguments.options.push_back({definition, letters.mid(i + 1)});
             else if (at_ + 1 < arguments_.size())
-                result_.arguments.options.push_back({spec, arguments_[++at_]});
+                result_.arguments.options.push_back({definition, arguments_[++at_]});
             else
                 fail("option requires an argument -- " + shown);
             return;
@@ -105,15 +105,16 @@ class Scanner {
     }
 
     std::span<const QByteArray> arguments_;
-    std::span<const OptionSpec> specs_;
+    std::span<const OptionDefinition> definitions_;
     std::size_t at_ = 0;
     ScanResult result_;
 };
 
 } // namespace
 
-ScanResult ScanOptions(std::span<const QByteArray> arguments, std::span<const OptionSpec> specs) {
-    return Scanner(arguments, specs).scan();
+ScanResult ScanOptions(std::span<const QByteArray> arguments,
+                       std::span<const OptionDefinition> definitions) {
+    return Scanner(arguments, definitions).scan();
 }
 
 } // namespace radixmill

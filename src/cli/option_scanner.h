@@ -14,14 +14,14 @@
 
 namespace radixmill {
 
-struct OptionSpec {
+struct OptionDefinition {
     const char* longName;
     char shortName; // 0: none
     bool takesValue;
 };
 
 struct ScannedOption {
-    const OptionSpec* spec;
+    const OptionDefinition* definition;
     QByteArray value;
 };
 
@@ -36,6 +36,7 @@ struct ScanResult {
     std::optional<QByteArray> error;
 };
 
-ScanResult ScanOptions(std::span<const QByteArray> arguments, std::span<const OptionSpec> specs);
+ScanResult ScanOptions(std::span<const QByteArray> arguments,
+                       std::span<const OptionDefinition> definitions);
 
 } // namespace radixmill
