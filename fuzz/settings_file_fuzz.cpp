@@ -33,6 +33,12 @@ struct Reference {
     bool formatError = false;
 };
 
+// The key QSettings looks up for `key`: "a//b/" is "a/b". Keys read from
+// odd group names ("[Radixmill\\]") have such forms, and are the same key.
+QString normalized(const QString& key) {
+    return key.split(u'/', Qt::SkipEmptyParts).join(u'/');
+}
+
 Reference readWithQSettings(QByteArrayView text) {
     const QString path = freshPath();
     {
@@ -44,7 +50,7 @@ Reference readWithQSettings(QByteArrayView text) {
     {
         const QSettings settings(path, QSettings::IniFormat);
         for (const QString& key : settings.allKeys())
-            reference.values.insert(key, settings.value(key));
+            reference.values.insert(normalized(key), settings.value(key));
         // Groups are parsed when first asked for: the status comes last.
         reference.formatError = settings.status() == QSettings::FormatError;
     }

@@ -5,6 +5,8 @@ namespace radixmill::ini {
 
 namespace {
 
+const QByteArrayView ByteOrderMark("\xef\xbb\xbf");
+
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -67,6 +69,8 @@ struct LineScan {
         return endsUnlessQuoted();
     }
     // A "\" takes the next byte with it (a CR LF or LF CR pair counts as one).
+    // At the end of the file it would take a byte written after it: the
+    // next byte, or an LF after the CR it took.
     void escape() {
         line.danglingEscape = i == n;
         if (i == n)
@@ -74,6 +78,8 @@ struct LineScan {
         const char first = d[i++];
         if (i < n && ((first == '\n' && d[i] == '\r') || (first == '\r' && d[i] == '\n')))
             ++i;
+        else if (i == n && first == '\r')
+            line.danglingEscape = true;
     }
     void skipComment() {
         while (i < n && !isLineBreak(d[i]))
@@ -193,74 +199,126 @@ void placeNewGroup(KeyScan& scan, QByteArrayView d, qsizetype begin, QStringView
         scan.insertSuffix = "\n";
 }
 
-// A new line starts on a line of its own; a last line left open (inside
-// quotes, or after a "\" that would take the next byte) is closed first.
+// A new line starts on a line of its own. The file's last line may run to
+// its end unfinished: inside quotes (which would take a line break), after
+// a "\" that would take the next byte, or just without a line break. It is
+// finished first.
 void closeLastLine(KeyScan& scan, QByteArrayView d, qsizetype begin, const Line& last) {
-    if (scan.insertAt > begin && !isLineBreak(d[scan.insertAt - 1]))
-        scan.insertPrefix.prepend('\n');
-    if (scan.insertAt == d.size() && last.start + last.length == d.size() &&
-        (last.inQuotes || last.danglingEscape)) {
-        if (scan.insertPrefix.startsWith('\n'))
-            scan.insertPrefix.remove(0, 1);
-        scan.insertPrefix.prepend(last.inQuotes ? "\"\n" : "\n");
-        if (last.danglingEscape)
+    const bool openAtEnd =
+        scan.insertAt == d.size() && last.length > 0 && last.start + last.length == d.size();
+    if (!openAtEnd) {
+        if (scan.insertAt > begin && !isLineBreak(d[scan.insertAt - 1]))
             scan.insertPrefix.prepend('\n');
+        return;
     }
+    QByteArray closing = last.danglingEscape ? "\n" : "";
+    if (last.inQuotes)
+        closing += '"';
+    closing += '\n';
+    scan.insertPrefix.prepend(closing);
 }
+
+// One pass over the file's logical lines, following the group they are in.
+class KeyScanner {
+  public:
+    KeyScanner(QByteArrayView d, QStringView section, QStringView key)
+        : d_(d), section_(section), key_(key), targetGroup_(section.toString() + u'/'),
+          target_(targetGroup_ + key.toString()) {}
+
+    // Reads the lines of `d_.first(end)` from `pos`.
+    void read(qsizetype pos, qsizetype end) {
+        const QByteArrayView part = d_.first(end);
+        while (nextLine(part, pos, line_)) {
+            last_ = line_;
+            visit();
+        }
+    }
+
+    KeyScan finish(qsizetype begin) {
+        if (!targetSeen_)
+            placeNewGroup(scan_, d_, begin, section_, laterGroup_);
+        closeLastLine(scan_, d_, begin, last_);
+        return std::move(scan_);
+    }
+
+  private:
+    void visit() {
+        const QByteArrayView text = d_.sliced(line_.start, line_.length);
+        const qsizetype end = line_.start + line_.length;
+        if (text.startsWith('[')) {
+            enterGroup(text, end);
+            return;
+        }
+        if (line_.equals < 0) {
+            const bool stray = !text.startsWith(';');
+            scan_.strayLines |= stray;
+            scan_.strayBesidesMark |=
+                stray && !(text.startsWith(ByteOrderMark) && text.sliced(3).trimmed().isEmpty());
+            return;
+        }
+        scan_.anySettings = true;
+        const QString name =
+            decodedKey(trimmedKey(d_.sliced(line_.start, line_.equals - line_.start)));
+        if (group_.size() + name.size() == target_.size() && group_ + name == target_) {
+            scan_.valueBegin = line_.equals + 1;
+            scan_.valueEnd = end;
+            scan_.replaceEnd = physicalEnd(d_, end, false);
+        }
+        // Keys of a group QSettings wrote are sorted: a new one goes in its place.
+        if (inTarget_ && !placed_) {
+            placed_ = name > key_;
+            scan_.insertAt = placed_ ? line_.start : physicalEnd(d_, end, true);
+        }
+    }
+
+    void enterGroup(QByteArrayView text, qsizetype end) {
+        scan_.anySettings = true;
+        scan_.strayLines |= text.indexOf(']') < 0;
+        scan_.strayBesidesMark |= text.indexOf(']') < 0;
+        group_ = groupOf(text);
+        inTarget_ = group_ == targetGroup_;
+        // QSettings writes its groups sorted by name: a new one goes before
+        // the first that sorts after it.
+        if (!laterGroup_ && !group_.isEmpty() && QStringView(group_).chopped(1) > section_)
+            laterGroup_ = line_.start;
+        if (inTarget_) {
+            targetSeen_ = true;
+            placed_ = false;
+            scan_.insertAt = physicalEnd(d_, end, true);
+        }
+    }
+
+    QByteArrayView d_;
+    QStringView section_, key_;
+    QString targetGroup_, target_, group_;
+    KeyScan scan_;
+    Line line_, last_;
+    bool inTarget_ = false, targetSeen_ = false, placed_ = false;
+    std::optional<qsizetype> laterGroup_;
+};
 
 } // namespace
 
 KeyScan ScanForKey(QByteArrayView d, QStringView section, QStringView key) {
-    KeyScan scan;
-    const qsizetype begin = d.startsWith("\xef\xbb\xbf") ? 3 : 0;
-    const QString targetGroup = section.toString() + u'/';
-    const QString target = targetGroup + key.toString();
-    QString group;
-    bool inTarget = false, targetSeen = false, placed = false;
-    // QSettings writes its groups sorted by name: a new one goes before the
-    // first that sorts after it.
-    std::optional<qsizetype> laterGroup;
-    qsizetype pos = begin;
-    Line line, last;
-    while (nextLine(d, pos, line)) {
-        last = line;
-        const QByteArrayView text = d.sliced(line.start, line.length);
-        const qsizetype end = line.start + line.length;
-        if (text.startsWith('[')) {
-            scan.anySettings = true;
-            scan.strayLines |= text.indexOf(']') < 0;
-            group = groupOf(text);
-            inTarget = group == targetGroup;
-            if (!laterGroup && !group.isEmpty() && QStringView(group).chopped(1) > section)
-                laterGroup = line.start;
-            if (inTarget) {
-                targetSeen = true;
-                placed = false;
-                scan.insertAt = physicalEnd(d, end, true);
-            }
-            continue;
-        }
-        if (line.equals < 0) {
-            scan.strayLines |= !text.startsWith(';');
-            continue;
-        }
-        scan.anySettings = true;
-        const QString name = decodedKey(trimmedKey(d.sliced(line.start, line.equals - line.start)));
-        if (group.size() + name.size() == target.size() && group + name == target) {
-            scan.valueBegin = line.equals + 1;
-            scan.valueEnd = end;
-            scan.replaceEnd = physicalEnd(d, end, false);
-        }
-        // Keys of a group QSettings wrote are sorted: a new one goes in its place.
-        if (inTarget && !placed) {
-            placed = name > key;
-            scan.insertAt = placed ? line.start : physicalEnd(d, end, true);
-        }
+    KeyScanner scanner(d, section, key);
+    if (!d.startsWith(ByteOrderMark)) {
+        scanner.read(0, d.size());
+        return scanner.finish(0);
     }
-    if (!targetSeen)
-        placeNewGroup(scan, d, begin, section, laterGroup);
-    closeLastLine(scan, d, begin, last);
-    return scan;
+    // QSettings looks for group headers past a byte order mark, but reads
+    // the keys before the first header with the mark as part of their first
+    // line: a mark alone on that line is a line that is not a setting.
+    qsizetype pos = 3;
+    Line line;
+    qsizetype firstHeader = d.size();
+    while (nextLine(d, pos, line))
+        if (d[line.start] == '[') {
+            firstHeader = line.start;
+            break;
+        }
+    scanner.read(0, firstHeader);
+    scanner.read(firstHeader, d.size());
+    return scanner.finish(3);
 }
 
 EditedFile WithValue(QByteArrayView file, const KeyScan& scan, QStringView key,

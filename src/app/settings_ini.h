@@ -29,15 +29,18 @@ struct KeyScan {
     QByteArray insertPrefix, insertSuffix;
     // Whether anything at all could be read as settings: a group header or
     // a "key=value" line; and whether lines were met that are neither.
+    // QSettings counts a byte order mark before a group header as such a
+    // line; `strayBesidesMark` leaves it out.
     bool anySettings = false;
-    bool strayLines = false;
+    bool strayLines = false, strayBesidesMark = false;
 };
 
 KeyScan ScanForKey(QByteArrayView file, QStringView section, QStringView key);
 
 // A value as QSettings hands it back through value().toString(): quotes,
-// escapes and "@" forms undone, a bare list ("a, b") joined by ", ". No
-// value for "@Invalid()". `isPlainText` is false where the stored form is
+// escapes and "@" forms undone (binary "@Variant" forms read as QSettings
+// reads them), a bare list ("a, b") joined by ", ". No value for
+// "@Invalid()". `isPlainText` is false where the stored form is
 // not a single string (a list, bytes, another type).
 struct DecodedValue {
     std::optional<QString> text;

@@ -4,8 +4,11 @@
 // goes through each direction in one pass into one buffer.
 #include "app/settings_ini.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QStringDecoder>
 #include <QStringList>
+#include <QVariant>
 #include <vector>
 
 namespace radixmill::ini {
@@ -158,7 +161,37 @@ bool Unescaper::numberEscape(int base) {
     return i_ < in_.size();
 }
 
-// What QSettings makes of one stored string: "@" forms undone.
+// A value QSettings keeps in binary form ("@Variant(...)", "@DateTime(...)"),
+// read back as QSettings reads it: its text when it holds text.
+DecodedValue fromSerialized(const QString& text) {
+    const bool dateTime = text.startsWith(u"@DateTime(");
+    QByteArray bytes = QStringView(text).sliced(dateTime ? 10 : 9).toLatin1();
+    QDataStream stream(&bytes, QIODevice::ReadOnly);
+    stream.setVersion(dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
+    QVariant value;
+    stream >> value;
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        return {};
+    case QMetaType::QStringList:
+        return {value.toStringList().join(QStringLiteral(", ")), false};
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+    case QMetaType::QVariantList:
+        return {value.toString(), false};
+    default:
+        return {QString(), false}; // another type: no text of its own
+    }
+}
+
+// Whether "@Rect(...)" and the like hold the count of numbers their type
+// needs; QSettings counts one for each blank and each ")".
+bool holdsArguments(QStringView text, qsizetype open, qsizetype count) {
+    return text.sliced(open + 1).count(u' ') + text.sliced(open + 1).count(u')') == count;
+}
+
+// What QSettings makes of one stored string: "@" forms undone. A geometry
+// form with the wrong count of numbers stays the text it is.
 DecodedValue fromStored(QString text) {
     if (text.startsWith(u'@')) {
         if (text.endsWith(u')')) {
@@ -169,10 +202,12 @@ DecodedValue fromStored(QString text) {
                 return {text.sliced(8).chopped(1), true};
             if (text == u"@Invalid()")
                 return {};
-            for (const char16_t* other :
-                 {u"@Variant(", u"@DateTime(", u"@Rect(", u"@Size(", u"@Point("})
-                if (text.startsWith(QStringView(other)))
-                    return {QString(), false}; // another type: no text of its own
+            if (text.startsWith(u"@Variant(") || text.startsWith(u"@DateTime("))
+                return fromSerialized(text);
+            if ((text.startsWith(u"@Rect(") && holdsArguments(text, 5, 4)) ||
+                (text.startsWith(u"@Size(") && holdsArguments(text, 5, 2)) ||
+                (text.startsWith(u"@Point(") && holdsArguments(text, 6, 2)))
+                return {QString(), false}; // another type: no text of its own
         }
         if (text.startsWith(u"@@"))
             return {text.sliced(1), true};
@@ -206,7 +241,7 @@ DecodedValue DecodeValue(QByteArrayView raw) {
 namespace {
 
 // QSettings' escaping of a string, one UTF-16 unit at a time, into a buffer
-// sized for the worst case (four bytes a unit). Valid UTF-16 is taken for
+// sized for the worst case. Valid UTF-16 is taken for
 // granted: a lone surrogate becomes U+FFFD.
 class Escaper {
   public:
@@ -261,6 +296,15 @@ void Escaper::putSpecial(char16_t ch) {
     } else if (ch <= 0x1F) {
         putHex(ch);
         escapeNextDigit_ = true;
+    } else if (ch == 0xFEFF) {
+        // QSettings writes this one as UTF-8 but drops it when it reads the
+        // file back; as an escape it comes back.
+        if (high_) {
+            high_ = 0;
+            putUtf8(0xFFFD);
+        }
+        putHex(ch);
+        escapeNextDigit_ = true;
     } else {
         putUtf8(ch);
     }
@@ -310,7 +354,8 @@ void AppendEncodedValue(QByteArray& out, QStringView value) {
                                        (!hasNull && value.back() == u' '));
     quoted = quoted || value.contains(u';') || value.contains(u',') || value.contains(u'=');
     const qsizetype start = out.size();
-    out.resize(start + 4 * value.size() + 16);
+    // At most four bytes a unit ("\x1f", or UTF-8), six for "\xfeff".
+    out.resize(start + 4 * value.size() + 2 * value.count(QChar(0xFEFF)) + 16);
     Escaper escaper(out.data() + start + (quoted ? 1 : 0));
     if (hasNull)
         escaper.put(u"@String(");

@@ -14,7 +14,7 @@ const QString NoSettings =
     QStringLiteral("nothing in it can be read as settings; it is kept as it is");
 
 bool holdsNoSettings(const ini::KeyScan& scan) {
-    return !scan.anySettings && scan.strayLines;
+    return !scan.anySettings && scan.strayBesidesMark;
 }
 
 } // namespace

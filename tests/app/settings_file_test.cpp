@@ -28,6 +28,8 @@ const QByteArray OddFiles[] = {
     "stray line\n[Radixmill]\nShowAgain=0\n",
     "[Radixmill]\nno equals sign here\nShowAgain=0\n",
     "# a note\n[Other]\njust words\nkey=value\n",
+    "\xef\xbb\xbf",                           // a byte order mark, and nothing else
+    "\xef\xbb\xbf[Radixmill]\nShowAgain=0\n", // QSettings counts the mark as a line
 };
 
 void putPicture(const QString& programFolder) {

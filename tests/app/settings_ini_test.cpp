@@ -6,6 +6,8 @@
 #include "app/settings_ini.h"
 
 #include <gtest/gtest.h>
+#include <QDataStream>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 
 using namespace radixmill;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -99,6 +102,49 @@ TEST(SettingsFormat, MatchesQSettingsByteForByteOnRandomValues) {
         file.close();
         EXPECT_EQ(QSettings(mine, QSettings::IniFormat).value(key).toString(), value);
     }
+}
+
+// U+FEFF, which QSettings writes as it stands and drops when it reads, is
+// written so that both read it back, wherever it stands in the value.
+TEST(SettingsFormat, AByteOrderMarkInAValueComesBack) {
+    QTemporaryDir dir;
+    for (const QString& value : {u"\uFEFF12;FF;"_s, u"1\uFEFF2;\uFEFF"_s, u"\uFEFFa\0b"_s}) {
+        QByteArray file = "[Radixmill]\nZip%20Codes=";
+        ini::AppendEncodedValue(file, value);
+        const ini::KeyScan scan = ini::ScanForKey(file, u"Radixmill", u"Zip Codes");
+        ASSERT_TRUE(scan.valueBegin);
+        EXPECT_EQ(ini::DecodeValue(QByteArrayView(file).sliced(*scan.valueBegin)).text, value);
+        const QString path = dir.filePath(QString::number(qHash(value)));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(file);
+        out.close();
+        EXPECT_EQ(QSettings(path, QSettings::IniFormat).value("Radixmill/Zip Codes").toString(),
+                  value);
+    }
+}
+
+// Values kept in binary form ("@Variant(...)") read as QSettings reads them:
+// the text they hold, a list joined, no text for other types; and a
+// "@Rect(...)" without its four numbers is just text.
+TEST(SettingsFormat, BinaryAndGeometryFormsReadAsQSettingsReadsThem) {
+    const auto stored = [](const QVariant& value) {
+        QByteArray bytes;
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_4_0);
+        stream << value;
+        QByteArray text = "@Variant(";
+        for (const char byte : bytes)
+            text += "\\x" + QByteArray::number(uchar(byte), 16);
+        return text + ')';
+    };
+    const std::pair<QByteArray, std::optional<QString>> cases[] = {
+        {stored(u"12;FF;"_s), u"12;FF;"_s},      {stored(QStringList{u"1"_s, u"2"_s}), u"1, 2"_s},
+        {stored(QDate(2026, 12, 8)), QString()}, {stored(QVariant()), std::nullopt},
+        {"@Rect(3 4)", u"@Rect(3 4)"_s},         {"@Rect(1 2 3 4)", QString()},
+    };
+    for (const auto& [raw, text] : cases)
+        EXPECT_EQ(ini::DecodeValue(raw).text, text) << raw.toStdString();
 }
 
 // A long list is handed to the list in batches, whole and in order, and a
