@@ -65,17 +65,12 @@ const Inputs& inputsFor(const Workload& w) {
     return in;
 }
 
-std::u16string decimal(unsigned n) {
-    std::string s = std::to_string(n);
-    return std::u16string(s.begin(), s.end());
-}
-
 // One pass over a workload's inputs on each side; kept out of line so that
 // callgrind can count them apart.
+// The engine is called as the program calls it, with the bases as numbers.
 __attribute__((noinline)) void enginePass(const Inputs& in, const Workload& w) {
-    const std::u16string from = decimal(w.from), to = decimal(w.to);
     for (const auto& number : in.wide)
-        benchmark::DoNotOptimize(ConvertNumber(number, from, to));
+        benchmark::DoNotOptimize(ConvertNumber(number, w.from, w.to));
 }
 
 // Like ConvertNumber, each conversion hands back a string of its own; the
