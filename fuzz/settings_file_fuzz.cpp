@@ -28,13 +28,15 @@ QString freshPath() {
                                   .arg(++counter);
 }
 
+// What QSettings reads: the key's value, and every other key's. A key read
+// from an odd name ("[Radixmill\\]" gives "Radixmill//Zip Codes") that
+// QSettings looks up as the key itself is not another key.
 struct Reference {
-    QMap<QString, QVariant> values;
+    QVariant value;
+    QMap<QString, QVariant> others;
     bool formatError = false;
 };
 
-// The key QSettings looks up for `key`: "a//b/" is "a/b". Keys read from
-// odd group names ("[Radixmill\\]") have such forms, and are the same key.
 QString normalized(const QString& key) {
     return key.split(u'/', Qt::SkipEmptyParts).join(u'/');
 }
@@ -49,8 +51,13 @@ Reference readWithQSettings(QByteArrayView text) {
     Reference reference;
     {
         const QSettings settings(path, QSettings::IniFormat);
+        // allKeys() first: it parses every group, where value() alone parses
+        // only the one its key names, and may miss the key given above all
+        // groups as "Radixmill\Zip%20Codes".
         for (const QString& key : settings.allKeys())
-            reference.values.insert(normalized(key), settings.value(key));
+            if (normalized(key) != Key)
+                reference.others.insert(key, settings.value(key));
+        reference.value = settings.value(Key);
         // Groups are parsed when first asked for: the status comes last.
         reference.formatError = settings.status() == QSettings::FormatError;
     }
@@ -85,6 +92,11 @@ std::string shownText(const std::optional<QString>& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArrayView input(data, qsizetype(size));
+    // QSettings reads binary values ("@Variant(...)") trusting the sizes in
+    // them, to the point of asking for gigabytes; the program does not read
+    // them at all. Such files are left out.
+    if (input.contains("Variant(") || input.contains("DateTime("))
+        return 0;
     const qsizetype nul = input.indexOf('\0');
     const QByteArrayView file = nul < 0 ? input : input.first(nul);
     const QString value =
@@ -98,23 +110,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         scan.valueBegin
             ? ini::DecodeValue(file.sliced(*scan.valueBegin, scan.valueEnd - *scan.valueBegin)).text
             : std::nullopt;
-    const auto theirs = textOf(before.values.value(Key));
+    const auto theirs = textOf(before.value);
     if (theirs && ours != *theirs)
         fuzz::mismatch("read " + shownText(ours) + ", QSettings read " + shownText(*theirs));
 
     QByteArray encoded;
     ini::AppendEncodedValue(encoded, value);
     const ini::EditedFile edited = ini::WithValue(file, scan, u"Zip Codes", encoded);
-    Reference after =
+    const Reference after =
         readWithQSettings(edited.before.toByteArray() + edited.middle + edited.after.toByteArray());
-    const QVariant written = after.values.take(Key);
-    if (written.typeId() != QMetaType::QString || written.toString() != value)
+    if (after.value.typeId() != QMetaType::QString || after.value.toString() != value)
         fuzz::mismatch("wrote " + shownText(value) + ", QSettings read " +
-                       shownText(written.toString()));
-    Reference others = before;
-    others.values.remove(Key);
-    if (after.values != others.values)
-        fuzz::mismatch("other keys changed: " + std::to_string(others.values.size()) + " -> " +
-                       std::to_string(after.values.size()));
+                       shownText(after.value.toString()));
+    if (after.others != before.others)
+        fuzz::mismatch("other keys changed: " + std::to_string(before.others.size()) + " -> " +
+                       std::to_string(after.others.size()));
     return 0;
 }

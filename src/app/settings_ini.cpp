@@ -166,12 +166,6 @@ qsizetype physicalEnd(QByteArrayView d, qsizetype end, bool withBreak) {
     return end;
 }
 
-QByteArrayView trimmedKey(QByteArrayView key) {
-    while (!key.isEmpty() && (key.back() == ' ' || key.back() == '\t'))
-        key.chop(1);
-    return key;
-}
-
 // The group prefix of keys below a header line ("" for [General]).
 QString groupOf(QByteArrayView header) {
     qsizetype close = header.indexOf(']');
@@ -257,9 +251,14 @@ class KeyScanner {
             return;
         }
         scan_.anySettings = true;
+        // QSettings trims a key of every blank, form feeds and vertical tabs included.
         const QString name =
-            decodedKey(trimmedKey(d_.sliced(line_.start, line_.equals - line_.start)));
-        if (group_.size() + name.size() == target_.size() && group_ + name == target_) {
+            decodedKey(d_.sliced(line_.start, line_.equals - line_.start).trimmed());
+        // The same key in the group itself and as "Group\Key" above every
+        // group: QSettings reads the group's, wherever each stands.
+        if (group_.size() + name.size() == target_.size() && group_ + name == target_ &&
+            (inTarget_ || !valueInTarget_)) {
+            valueInTarget_ = inTarget_;
             scan_.valueBegin = line_.equals + 1;
             scan_.valueEnd = end;
             scan_.replaceEnd = physicalEnd(d_, end, false);
@@ -293,7 +292,7 @@ class KeyScanner {
     QString targetGroup_, target_, group_;
     KeyScan scan_;
     Line line_, last_;
-    bool inTarget_ = false, targetSeen_ = false, placed_ = false;
+    bool inTarget_ = false, targetSeen_ = false, placed_ = false, valueInTarget_ = false;
     std::optional<qsizetype> laterGroup_;
 };
 

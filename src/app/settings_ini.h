@@ -38,10 +38,10 @@ struct KeyScan {
 KeyScan ScanForKey(QByteArrayView file, QStringView section, QStringView key);
 
 // A value as QSettings hands it back through value().toString(): quotes,
-// escapes and "@" forms undone (binary "@Variant" forms read as QSettings
-// reads them), a bare list ("a, b") joined by ", ". No value for
-// "@Invalid()". `isPlainText` is false where the stored form is
-// not a single string (a list, bytes, another type).
+// escapes and "@" forms undone, a bare list ("a, b") joined by ", ". No
+// value for "@Invalid()"; no text for binary forms ("@Variant(...)").
+// `isPlainText` is false where the stored form is not a single string (a
+// list, bytes, another type).
 struct DecodedValue {
     std::optional<QString> text;
     bool isPlainText = false;

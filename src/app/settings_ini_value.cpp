@@ -4,11 +4,8 @@
 // goes through each direction in one pass into one buffer.
 #include "app/settings_ini.h"
 
-#include <QDataStream>
-#include <QIODevice>
 #include <QStringDecoder>
 #include <QStringList>
-#include <QVariant>
 #include <vector>
 
 namespace radixmill::ini {
@@ -161,29 +158,6 @@ bool Unescaper::numberEscape(int base) {
     return i_ < in_.size();
 }
 
-// A value QSettings keeps in binary form ("@Variant(...)", "@DateTime(...)"),
-// read back as QSettings reads it: its text when it holds text.
-DecodedValue fromSerialized(const QString& text) {
-    const bool dateTime = text.startsWith(u"@DateTime(");
-    QByteArray bytes = QStringView(text).sliced(dateTime ? 10 : 9).toLatin1();
-    QDataStream stream(&bytes, QIODevice::ReadOnly);
-    stream.setVersion(dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
-    QVariant value;
-    stream >> value;
-    switch (value.typeId()) {
-    case QMetaType::UnknownType:
-        return {};
-    case QMetaType::QStringList:
-        return {value.toStringList().join(QStringLiteral(", ")), false};
-    case QMetaType::QString:
-    case QMetaType::QByteArray:
-    case QMetaType::QVariantList:
-        return {value.toString(), false};
-    default:
-        return {QString(), false}; // another type: no text of its own
-    }
-}
-
 // Whether "@Rect(...)" and the like hold the count of numbers their type
 // needs; QSettings counts one for each blank and each ")".
 bool holdsArguments(QStringView text, qsizetype open, qsizetype count) {
@@ -202,9 +176,10 @@ DecodedValue fromStored(QString text) {
                 return {text.sliced(8).chopped(1), true};
             if (text == u"@Invalid()")
                 return {};
-            if (text.startsWith(u"@Variant(") || text.startsWith(u"@DateTime("))
-                return fromSerialized(text);
-            if ((text.startsWith(u"@Rect(") && holdsArguments(text, 5, 4)) ||
+            // Binary forms are not read: nothing of the program's is kept so,
+            // and their sizes cannot be trusted.
+            if (text.startsWith(u"@Variant(") || text.startsWith(u"@DateTime(") ||
+                (text.startsWith(u"@Rect(") && holdsArguments(text, 5, 4)) ||
                 (text.startsWith(u"@Size(") && holdsArguments(text, 5, 2)) ||
                 (text.startsWith(u"@Point(") && holdsArguments(text, 6, 2)))
                 return {QString(), false}; // another type: no text of its own
