@@ -62,6 +62,20 @@ template <unsigned Bits> constexpr ByteDigits<Bits> makeByteDigits() {
 }
 template <unsigned Bits> inline constexpr ByteDigits<Bits> ByteDigitTable = makeByteDigits<Bits>();
 
+// Octal digits two at a time: the two digits of each six bits.
+struct OctalPairs {
+    char16_t digits[64][2];
+};
+constexpr OctalPairs makeOctalPairs() {
+    OctalPairs t{};
+    for (unsigned six = 0; six < 64; ++six) {
+        t.digits[six][0] = Alphabet[six >> 3];
+        t.digits[six][1] = Alphabet[six & 7];
+    }
+    return t;
+}
+inline constexpr OctalPairs OctalPairTable = makeOctalPairs();
+
 // All 64 / Bits digits of one limb (leading zeros included), ending at `end`.
 template <unsigned Bits> inline void writeLimbDigits(Limb limb, char16_t* end) {
     static_assert(8 % Bits == 0);
@@ -106,6 +120,11 @@ char16_t* writePowerOfTwo(const Limb* d, std::size_t n, std::size_t bitLength, c
             // A short number: a fixed count of digits, leading zeros before
             // `begin` included, so that no branch hinges on its length.
             Limb v = d[0];
+            if constexpr (Bits == 3) {
+                for (unsigned j = 0; j < 6; ++j, v >>= 6, end -= 2)
+                    std::memcpy(end - 2, OctalPairTable.digits[v & 63], sizeof(char16_t) * 2);
+                return begin;
+            }
             for (unsigned j = 0; j < (32 + Bits - 1) / Bits; ++j, v >>= Bits)
                 *--end = Alphabet[v & mask];
             return begin;

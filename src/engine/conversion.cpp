@@ -30,7 +30,7 @@ using detail::Magnitude;
 
 // The target base for a value that is not zero, as the program's 32-bit
 // divisor takes it.
-unsigned writableBase(Limb base) {
+[[gnu::always_inline]] inline unsigned writableBase(Limb base) {
     if (base > 2147483647u)
         throw OverflowError();
     if (base == 0)

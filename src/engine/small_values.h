@@ -72,7 +72,7 @@ inline bool readPlainDecimal(std::u16string_view text, Wide& out) {
 // When `text` is short enough that its value in `base` (2 to 36) surely
 // stays below 2^128, reads it into `out` and returns true; otherwise returns
 // false and leaves the work to the limb reader.
-inline bool readSmall(std::u16string_view text, unsigned base, Wide& out) {
+[[gnu::always_inline]] inline bool readSmall(std::u16string_view text, unsigned base, Wide& out) {
     switch (base) {
     case 2:
         return readSmallWith(text, FixedBase<2>{}, out);
@@ -109,7 +109,7 @@ template <class Base> inline char16_t* writeSmallByDivision(Wide value, Base bas
 
 // The digits of a non-zero value below 2^128 in base 2 to 36, ending at
 // `end` (room for 128 digits); returns where they begin.
-inline char16_t* writeSmallDigits(Wide value, unsigned base, char16_t* end) {
+[[gnu::always_inline]] inline char16_t* writeSmallDigits(Wide value, unsigned base, char16_t* end) {
     const Limb limbs[2] = {static_cast<Limb>(value), static_cast<Limb>(value >> 64)};
     const std::size_t n = limbs[1] != 0 ? 2 : 1;
     const std::size_t bits = bitLengthOf(limbs, n);
