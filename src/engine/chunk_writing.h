@@ -108,6 +108,19 @@ inline std::size_t bitLengthOf(const Limb* d, std::size_t n) {
     return 64 * (n - 1) + static_cast<std::size_t>(std::bit_width(d[n - 1]));
 }
 
+// A value of at most 32 bits in base 2^Bits (3 or more): a fixed count of
+// digits ending at `end`, leading zeros included, so that no branch hinges
+// on its length. The zeros fall before the digits' own beginning.
+template <unsigned Bits> inline void writeShortPowerOfTwo(Limb v, char16_t* end) {
+    if constexpr (Bits == 3) {
+        for (unsigned j = 0; j < 6; ++j, v >>= 6, end -= 2)
+            std::memcpy(end - 2, OctalPairTable.digits[v & 63], sizeof(char16_t) * 2);
+    } else {
+        for (unsigned j = 0; j < (32 + Bits - 1) / Bits; ++j, v >>= Bits)
+            *--end = Alphabet[v & ((Limb{1} << Bits) - 1)];
+    }
+}
+
 // The digits of limbs d[0..n) (least significant first, d[n - 1] not zero,
 // `bitLength` bits) in base 2^Bits, ending at `end`; returns where they
 // begin. The buffer needs room for 64 * n / Bits + 1 digits.
@@ -117,16 +130,7 @@ char16_t* writePowerOfTwo(const Limb* d, std::size_t n, std::size_t bitLength, c
     constexpr Limb mask = (Limb{1} << Bits) - 1;
     if constexpr (Bits >= 3) {
         if (n == 1 && bitLength <= 32) {
-            // A short number: a fixed count of digits, leading zeros before
-            // `begin` included, so that no branch hinges on its length.
-            Limb v = d[0];
-            if constexpr (Bits == 3) {
-                for (unsigned j = 0; j < 6; ++j, v >>= 6, end -= 2)
-                    std::memcpy(end - 2, OctalPairTable.digits[v & 63], sizeof(char16_t) * 2);
-                return begin;
-            }
-            for (unsigned j = 0; j < (32 + Bits - 1) / Bits; ++j, v >>= Bits)
-                *--end = Alphabet[v & mask];
+            writeShortPowerOfTwo<Bits>(d[0], end);
             return begin;
         }
     }
