@@ -216,8 +216,8 @@ DecodedValue DecodeValue(QByteArrayView raw) {
 namespace {
 
 // QSettings' escaping of a string, one UTF-16 unit at a time, into a buffer
-// sized for the worst case. Valid UTF-16 is taken for
-// granted: a lone surrogate becomes U+FFFD.
+// sized for the worst case. Valid UTF-16 is taken for granted: a lone
+// surrogate becomes U+FFFD.
 class Escaper {
   public:
     explicit Escaper(char* out) : w_(out) {}
