@@ -65,17 +65,22 @@ struct Session {
     bool answered() const { return pingAnswered == pingSent; }
 };
 
-void sendPing(Session& s) {
+// A WM_PROTOCOLS message to the window, as the window manager sends it.
+void sendProtocol(Session& s, Atom protocol, long first, long second) {
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = s.main;
     e.xclient.message_type = s.protocols;
     e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(s.ping);
-    e.xclient.data.l[1] = ++s.pingSent;
-    e.xclient.data.l[2] = static_cast<long>(s.main);
+    e.xclient.data.l[0] = static_cast<long>(protocol);
+    e.xclient.data.l[1] = first;
+    e.xclient.data.l[2] = second;
     XSendEvent(s.x, s.main, False, NoEventMask, &e);
     XFlush(s.x);
+}
+
+void sendPing(Session& s) {
+    sendProtocol(s, s.ping, ++s.pingSent, static_cast<long>(s.main));
     s.pingAt = Clock::now();
 }
 
@@ -310,16 +315,8 @@ void edit(Session& s, const Place& p, Figures& f) {
 }
 
 void closeWindow(Session& s, pid_t pid, Figures& f) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = s.main;
-    e.xclient.message_type = s.protocols;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(s.deleteWindow);
-    e.xclient.data.l[1] = CurrentTime;
     const auto begin = Clock::now();
-    XSendEvent(s.x, s.main, False, NoEventMask, &e);
-    XFlush(s.x);
+    sendProtocol(s, s.deleteWindow, CurrentTime, 0);
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)

@@ -14,14 +14,11 @@
 
 using namespace radixmill;
 using radixmill::testing::contentOf;
+using radixmill::testing::settingsFile;
 using radixmill::testing::WindowTest;
 using radixmill::testing::writeFile;
 
 namespace {
-
-QString settingsFile() {
-    return QSettings(QSettings::UserScope, QStringLiteral("Quillmere")).fileName();
-}
 
 // Lines that are not settings, in the places they turn up.
 const QByteArray OddFiles[] = {

@@ -17,14 +17,11 @@
 
 using namespace radixmill;
 using radixmill::testing::contentOf;
+using radixmill::testing::settingsFile;
 using radixmill::testing::WindowTest;
 using radixmill::testing::writeFile;
 
 namespace {
-
-QString settingsFile() {
-    return QtSettingsStore::fileOf(SettingsApplication);
-}
 
 QByteArray settingsText(const QByteArray& list) {
     return "[Radixmill]\nZip%20Codes=\"" + list + "\"\n";

@@ -23,6 +23,11 @@
 
 namespace radixmill::testing {
 
+// The settings file the window reads at start-up and writes at close.
+inline QString settingsFile() {
+    return QtSettingsStore::fileOf(SettingsApplication);
+}
+
 struct DialogRecord {
     QString text;
     MessageIcon icon;
