@@ -421,9 +421,8 @@ TEST_F(CommandLineTest, AFileInAFolderWithoutWriteRightIsWrittenInPlace) {
     radixmill::testing::writeFile(target, former);
     ASSERT_EQ(chmod(targetPath.constData(), 0666), 0);
     ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0555), 0);
-    // Written in place, the output may not be one of the inputs (it would
-    // be emptied before it is read) and is left alone when nothing is read.
-    const QString refused = target + ": input file is output file\n";
+    // Written in place only once every input is read, the output may be
+    // one of them, and is left alone when nothing is read.
     const struct {
         QStringList args;
         bool inputIsTarget; // standard input redirected from the target
@@ -431,13 +430,13 @@ TEST_F(CommandLineTest, AFileInAFolderWithoutWriteRightIsWrittenInPlace) {
         QByteArray content, error;
     } cases[] = {
         {{"--form", "results", "-o", target}, false, 0, "FF\n", ""},
-        {{"--form", "results", "-o", target, target}, false, 1, former, refused.toUtf8()},
-        {{"-o", target, target}, false, 1, former, refused.toUtf8()},
-        {{"--form", "results", "-o", target, "-"},
-         true,
-         1,
-         former,
-         "<stdin>: input file is output file\n"},
+        {{"--form", "results", "-o", target, target}, false, 0, "FF\n1000\n10\n", ""},
+        {{"--form", "results", "-o", target, target, target},
+         false,
+         0,
+         "FF\n1000\n10\nFF\n1000\n10\n",
+         ""},
+        {{"--form", "results", "-o", target, "-"}, true, 0, "FF\n1000\n10\n", ""},
         {{"--form", "results", "-o", target, dir.filePath("gone")},
          false,
          1,
