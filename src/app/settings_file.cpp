@@ -21,15 +21,6 @@ namespace {
     throw SettingsFileError(std::strerror(error));
 }
 
-// Runs a system call again while a signal interrupts it.
-template <class Call> auto retried(Call call) {
-    decltype(call()) result;
-    do
-        result = call();
-    while (result < 0 && errno == EINTR);
-    return result;
-}
-
 const char* kindOf(mode_t mode) {
     if (S_ISFIFO(mode))
         return "a named pipe, not a regular file";
@@ -79,7 +70,7 @@ std::optional<QByteArray> ReadSettingsFile(const QString& path) {
     if (!target.status)
         return std::nullopt;
     // Not waiting, even if a pipe took the file's place since it was looked at.
-    const int fd = retried([&] {
+    const int fd = Retried([&] {
         return ::open(target.path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     });
     if (fd < 0)
@@ -98,7 +89,7 @@ std::optional<QByteArray> ReadSettingsFile(const QString& path) {
     for (;;) {
         if (got == bytes.size())
             bytes.resize(bytes.size() * 2);
-        const ssize_t read = retried(
+        const ssize_t read = Retried(
             [&] { return ::read(fd, bytes.data() + got, std::size_t(bytes.size() - got)); });
         if (read < 0)
             fail(errno);

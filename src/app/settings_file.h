@@ -2,10 +2,10 @@
 // The settings file on disk, read and replaced without ever waiting on it:
 // only a regular file (or a symbolic link to one) is opened; a pipe, a
 // device or anything else at the path is refused before it is opened. A
-// replacement is all or nothing: the new text goes to a temporary file
-// beside the real one (beside a link's target, so the link stays), is
-// checked to its last byte, synced, and only then renamed over it. No lock
-// file: of two closes at once the last one wins.
+// replacement is all or nothing and goes through ReplacementFile: a file
+// the user may not write (mode 444) is refused and kept, one with other
+// hard links is written in place, a link's target takes the new text. No
+// lock file: of two closes at once the last one wins.
 #pragma once
 
 #include <optional>

@@ -5,6 +5,7 @@
 #include "cli/convert_options.h"
 #include "cli/option_scanner.h"
 #include "cli/output_stream.h"
+#include "output/temporary_file.h"
 #include "run/conversion_kinds.h"
 
 #include <csignal>
@@ -156,6 +157,8 @@ int runCommand(std::span<const QByteArray> arguments, const StandardStreams& str
 
 int RunCommandLine(const std::vector<QByteArray>& arguments, const StandardStreams& streams) {
     std::signal(SIGPIPE, SIG_IGN); // a closed pipe shows up as a write error
+    // Ctrl+C, a closed terminal or a kill leave no temporary file behind.
+    RemovePendingOnSignals();
     const int status = runCommand(arguments, streams);
     if (status == BrokenPipeStatus) {
         // End as a filter ends when its reader goes: by the signal itself.

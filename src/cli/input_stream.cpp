@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/input_stream.h"
 
+#include "output/temporary_file.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -100,18 +102,20 @@ std::size_t InputStream::read(char* into, std::size_t size) {
     }
 }
 
-Spool::Spool(const char* what)
-    : what_(what), file_(QDir::temp().filePath(QStringLiteral("radixmill-spool-XXXXXX"))) {
-    if (!file_.open())
-        throw SpoolError("cannot keep " + what_ + ": " + file_.errorString().toStdString());
-    // Nameless from now on: the copy goes with the program however it ends.
-    if (::unlink(QFile::encodeName(file_.fileName()).constData()) == 0)
-        file_.setAutoRemove(false);
+Spool::Spool(const char* what) : what_(what) {
+    // Nameless: the copy goes with the program however it ends.
+    fd_ = OpenUnreachable(QFile::encodeName(QDir::tempPath()));
+    if (fd_ < 0)
+        throw SpoolError("cannot keep " + what_ + ": " + std::strerror(errno));
+}
+
+Spool::~Spool() {
+    ::close(fd_);
 }
 
 void Spool::append(const char* data, std::size_t size) {
     while (size > 0) {
-        const ssize_t put = ::write(file_.handle(), data, size);
+        const ssize_t put = ::write(fd_, data, size);
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)
@@ -123,7 +127,7 @@ void Spool::append(const char* data, std::size_t size) {
 }
 
 std::unique_ptr<BlockSource> Spool::replay() {
-    return std::make_unique<SpoolReader>(file_.handle());
+    return std::make_unique<SpoolReader>(fd_);
 }
 
 } // namespace radixmill

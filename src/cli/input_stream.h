@@ -12,7 +12,6 @@
 #include <optional>
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryFile>
 #include <stdexcept>
 #include <string>
 
@@ -63,18 +62,21 @@ class SpoolError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// An unnamed temporary file that takes bytes as they come, then hands them
-// back from the start.
+// A temporary file that no name reaches (in $TMPDIR, else /tmp) and that
+// takes bytes as they come, then hands them back from the start.
 class Spool {
   public:
     // `what` it keeps, for messages ("the rows of the first pass").
     explicit Spool(const char* what);
+    ~Spool();
+    Spool(const Spool&) = delete;
+    Spool& operator=(const Spool&) = delete;
     void append(const char* data, std::size_t size);
     std::unique_ptr<BlockSource> replay();
 
   private:
     std::string what_;
-    QTemporaryFile file_;
+    int fd_ = -1;
 };
 
 } // namespace radixmill

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/unblocked_file.h"
 
+#include "core/write_rights.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -102,6 +104,9 @@ std::optional<UnblockedFile> UnblockedFile::streamForWriting(const QString& path
     if (::stat(native.constData(), &status) != 0 || S_ISREG(status.st_mode) ||
         S_ISDIR(status.st_mode))
         return std::nullopt;
+    // Another user's pipe in /tmp is not where the user's results go.
+    if (const int refusal = WriteRefusal(native))
+        failWith(refusal);
     QElapsedTimer waited;
     waited.start();
     int fd;

@@ -28,7 +28,9 @@ class UnblockedFile {
     // reason. A pipe without a writer opens at once (the reads wait).
     static UnblockedFile forReading(const QString& path);
     // Opens an existing pipe or device for writing into it; none when the
-    // path is not one (a regular file is replaced, not written into). A pipe
+    // path is not one (a regular file is replaced, not written into). One
+    // the user may not write is refused before it is opened (see
+    // WriteRefusal: another user's pipe in /tmp, too). A pipe
     // with no reader yet is waited for, up to `wait`; then, or for any other
     // failure, throws with the reason.
     static std::optional<UnblockedFile>

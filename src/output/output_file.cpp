@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "output/output_file.h"
 
+#include "core/write_rights.h"
 #include "output/replacement_file.h"
 
 #include <cerrno>
@@ -55,52 +56,29 @@ OutputFile::OutputFile(const QByteArray& nativePath) {
     const bool exists = ::stat(nativePath.constData(), &status) == 0;
     if (exists && S_ISDIR(status.st_mode))
         fail(EISDIR);
-    if (namesAnOpenStream(nativePath) || (exists && !S_ISREG(status.st_mode)))
+    if (namesAnOpenStream(nativePath) || (exists && !S_ISREG(status.st_mode))) {
         openStream(nativePath, exists && S_ISREG(status.st_mode));
-    else
-        openReplacement(nativePath);
+        return;
+    }
+    try {
+        replacement_ = std::make_unique<ReplacementFile>(nativePath, 0666);
+    } catch (const FileError& error) {
+        throw std::runtime_error(error.what());
+    }
 }
 
 // A device, a pipe or a stream of this process: written into as it is. A
 // stream open on a regular file keeps what a shell's ">>" put there; a
 // device or a pipe has nothing to keep.
 void OutputFile::openStream(const QByteArray& path, bool regular) {
+    if (!namesAnOpenStream(path))
+        if (const int refusal = WriteRefusal(path))
+            fail(refusal);
     const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC | (regular ? O_APPEND : 0));
     if (fd < 0)
         fail(errno);
     adopt(fd);
     inPlace_ = RegularFileOn(fd);
-}
-
-// A new file beside the old one (beside a link's target, so the link stays),
-// which takes the old one's name and permissions only on commit().
-void OutputFile::openReplacement(const QByteArray& path) {
-    try {
-        replacement_ = std::make_unique<ReplacementFile>(path, 0666);
-    } catch (const FileError& error) {
-        // Where the folder cannot take a temporary file, an existing file
-        // is written in place rather than not at all.
-        if (error.code == EACCES && openInPlace(path))
-            return;
-        throw std::runtime_error(error.what());
-    }
-}
-
-// Opens an existing regular file for writing without emptying it yet;
-// false when there is none to open.
-bool OutputFile::openInPlace(const QByteArray& path) {
-    const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const auto identity = RegularFileOn(fd);
-    if (!identity) {
-        ::close(fd);
-        return false;
-    }
-    adopt(fd);
-    inPlace_ = identity;
-    emptyPending_ = true;
-    return true;
 }
 
 void OutputFile::adopt(int fd) {
@@ -111,16 +89,6 @@ void OutputFile::adopt(int fd) {
         fail(EBADF);
     }
     file_ = std::move(file);
-}
-
-// A file written in place loses its former content only when the new one
-// starts.
-void OutputFile::emptyOnce() {
-    if (!emptyPending_)
-        return;
-    emptyPending_ = false;
-    if (::ftruncate(file_->handle(), 0) != 0)
-        fail(errno);
 }
 
 OutputFile::~OutputFile() = default;
@@ -136,8 +104,6 @@ void OutputFile::write(QByteArrayView bytes) {
     }
     const char* data = bytes.data();
     qint64 left = bytes.size();
-    if (left > 0)
-        emptyOnce();
     while (left > 0) {
         // A short write is tried again: the next attempt names the reason.
         errno = 0;
@@ -158,7 +124,6 @@ void OutputFile::commit() {
         }
         return;
     }
-    emptyOnce();
     errno = 0;
     file_->close();
     if (file_->error() != QFileDevice::NoError)

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Writing a file the way a save should: a regular file is replaced only
-// once the new content is completely written (all or nothing); an existing
-// file in a folder that cannot take a temporary file beside it is written
-// in place, and emptied only when the first bytes go (so a save that never
-// writes leaves it as it was); a device or a pipe (/dev/null, a named pipe,
-// a terminal, one of the process's own streams) is written into and never
-// replaced by a file. Every failure throws with the system's reason ("No
-// space left on device", "Permission denied", ...).
+// Writing a file the way a save should, and only where the user may: a
+// regular file goes through ReplacementFile (replaced all or nothing, or,
+// where a rename would change it beyond its content, written in place once
+// room for all of it is reserved; refused when the user may not write it);
+// a device or a pipe (/dev/null, a named pipe, a terminal, one of the
+// process's own streams) is written into and never replaced by a file,
+// unless another user placed it in a sticky shared folder. Every failure
+// throws with the system's reason ("No space left on device", "Permission
+// denied", ...).
 #pragma once
 
 #include <memory>
@@ -49,24 +50,20 @@ class OutputFile {
     // Finishes the file: a replaced file takes its new content now.
     void commit();
 
-    // The regular file this writes straight into, when it does (in place,
-    // or through a name of a stream open on one): reading that file while
-    // writing would read what is being overwritten. None when the file is
-    // replaced all-or-nothing or is a device or a pipe.
+    // The regular file this writes straight into, when it does (through a
+    // name of a stream open on one): reading that file while writing would
+    // read what is being overwritten. None when the file gets its new
+    // content only at commit() or is a device or a pipe.
     std::optional<FileIdentity> writtenInPlace() const { return inPlace_; }
 
   private:
     void openStream(const QByteArray& path, bool regular);
-    void openReplacement(const QByteArray& path);
-    bool openInPlace(const QByteArray& path);
     void adopt(int fd);
-    void emptyOnce();
     [[noreturn]] void fail(int error) const;
 
-    std::unique_ptr<QFileDevice> file_;            // written into: a device, a pipe, in place
-    std::unique_ptr<ReplacementFile> replacement_; // or replaced all or nothing
+    std::unique_ptr<QFileDevice> file_;            // written into: a device, a pipe
+    std::unique_ptr<ReplacementFile> replacement_; // or given new content at commit()
     std::optional<FileIdentity> inPlace_;
-    bool emptyPending_ = false;
 };
 
 } // namespace radixmill

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The settings file at the edges: things at its path that are not regular
-// files, a link to one that is, a full disk, and the signals that end a
-// session, sent to the window in this process and to the real program.
+// files, a link to one that is, a full disk, read-only files (the saved
+// results' too), and the signals that end a session, sent to the window in
+// this process and to the real program.
 #include "app/number_list_setting.h"
 #include "app/shutdown_signals.h"
 #include "support/files.h"
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 
 using namespace radixmill;
@@ -210,4 +212,35 @@ TEST(ShutdownSignals, EndTheRealProgramWithTheListSaved) {
         EXPECT_EQ(program.exitCode(), 0) << signal;
         EXPECT_EQ(contentOf(home.filePath("Quillmere.conf")), settingsText("12;FF;")) << signal;
     }
+}
+
+// A read-only file is refused, the save at line 120 and the list at the
+// close, and kept as it was.
+TEST_F(WindowTest, ReadOnlyFilesAreRefusedAndKept) {
+    const bool root = ::geteuid() == 0; // root may write anything: another user's files then
+    QTemporaryDir folder;
+    const QString readOnly = folder.filePath("ro.txt");
+    writeFile(readOnly, "former");
+    writeFile(settingsFile(), settingsText("1;;")); // rewritten at the close: "1;"
+    for (const QString& path :
+         {folder.path(), QFileInfo(settingsFile()).path(), readOnly, settingsFile()}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(path), QFileInfo(path).isDir() ? 0755 : 0444), 0);
+        ASSERT_TRUE(!root || ::chown(QFile::encodeName(path), 65534, 65534) == 0);
+    }
+    openWindow();
+    dialogs.expectMessages = true;
+    dialogs.fileAnswers = {readOnly};
+    EXPECT_TRUE(!root || (::setegid(65534) == 0 && ::seteuid(65534) == 0));
+    QTest::mouseClick(control<QPushButton>("PushButton4"), Qt::LeftButton);
+    window->close();
+    ASSERT_TRUE(!root ||
+                (::seteuid(0) == 0 && ::setegid(0) == 0 && ::prctl(PR_SET_DUMPABLE, 1) == 0));
+    EXPECT_EQ(contentOf(readOnly) + contentOf(settingsFile()), "former" + settingsText("1;;"));
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_TRUE(dialogs.shown[0].text.startsWith(
+        "Permission denied\r\nin Radixmill11/7/2013.Form1.PushButton4_Click at line 120"));
+    EXPECT_EQ(dialogs.shown[1].text,
+              "The settings could not be saved to " + settingsFile() + ": Permission denied");
+    EXPECT_EQ(endedWith, std::vector<int>{1});
+    QFile::remove(settingsFile());
 }

@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -421,9 +422,8 @@ TEST_F(CommandLineTest, AFileInAFolderWithoutWriteRightIsWrittenInPlace) {
     radixmill::testing::writeFile(target, former);
     ASSERT_EQ(chmod(targetPath.constData(), 0666), 0);
     ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0555), 0);
-    // Written in place, the output may not be one of the inputs (it would
-    // be emptied before it is read) and is left alone when nothing is read.
-    const QString refused = target + ": input file is output file\n";
+    // Written in place only once every input is read, the output may be
+    // one of them, and is left alone when nothing is read.
     const struct {
         QStringList args;
         bool inputIsTarget; // standard input redirected from the target
@@ -431,13 +431,13 @@ TEST_F(CommandLineTest, AFileInAFolderWithoutWriteRightIsWrittenInPlace) {
         QByteArray content, error;
     } cases[] = {
         {{"--form", "results", "-o", target}, false, 0, "FF\n", ""},
-        {{"--form", "results", "-o", target, target}, false, 1, former, refused.toUtf8()},
-        {{"-o", target, target}, false, 1, former, refused.toUtf8()},
-        {{"--form", "results", "-o", target, "-"},
-         true,
-         1,
-         former,
-         "<stdin>: input file is output file\n"},
+        {{"--form", "results", "-o", target, target}, false, 0, "FF\n1000\n10\n", ""},
+        {{"--form", "results", "-o", target, target, target},
+         false,
+         0,
+         "FF\n1000\n10\nFF\n1000\n10\n",
+         ""},
+        {{"--form", "results", "-o", target, "-"}, true, 0, "FF\n1000\n10\n", ""},
         {{"--form", "results", "-o", target, dir.filePath("gone")},
          false,
          1,
@@ -467,6 +467,38 @@ TEST_F(CommandLineTest, AFileInAFolderWithoutWriteRightIsWrittenInPlace) {
     chmod(QFile::encodeName(folder).constData(), 0755);
     if (unreachable)
         GTEST_SKIP() << "the unprivileged user cannot reach the program or the folder";
+}
+
+// Another user's pipe or file in a sticky folder everyone may write is not
+// opened; another user's file on a full disk keeps its content.
+TEST_F(CommandLineTest, OthersFilesAreRefusedOrKeptWhole) {
+    const QString shared = dir.filePath("shared"), disk = dir.filePath("disk");
+    QDir().mkpath(disk);
+    if (geteuid() != 0 ||
+        ::mount("tmpfs", QFile::encodeName(disk), "tmpfs", 0, "size=64k,mode=755") != 0)
+        GTEST_SKIP() << "needs root for another user's files and a small disk";
+    const QString fifo = shared + "/fifo", planted = shared + "/planted", full = disk + "/out.txt";
+    ASSERT_TRUE(QDir().mkpath(shared) && chmod(QFile::encodeName(shared), 01777) == 0 &&
+                mkfifo(QFile::encodeName(fifo), 0666) == 0);
+    radixmill::testing::writeFile(disk + "/filler", QByteArray(40 << 10, 'x'));
+    for (const QString& path : {planted, full})
+        radixmill::testing::writeFile(path, "former");
+    for (const QString& path : {fifo, planted, full})
+        ASSERT_EQ(chown(QFile::encodeName(path), 65534, 65534), 0);
+    // With a reader, a pipe opened by mistake would take the rows at once.
+    const int reader = ::open(QFile::encodeName(fifo), O_RDONLY | O_NONBLOCK);
+    const QString input = file("many.txt", QByteArray("123456789\n").repeated(5000));
+    for (const auto& [path, reason] : {std::pair{fifo, "Permission denied"},
+                                       {planted, "Permission denied"},
+                                       {full, "No space left on device"}}) {
+        const Outcome r = run({"convert", "--form", "results", "-o", path, input});
+        EXPECT_EQ(r.status, 1) << path.toStdString();
+        EXPECT_EQ(r.err, "radixmill: " + QFile::encodeName(path) + ": " + reason + "\n");
+    }
+    ::close(reader);
+    EXPECT_EQ(contentOf(planted) + contentOf(full), "formerformer");
+    EXPECT_EQ(QDir(disk).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "out.txt"}));
+    ::umount(QFile::encodeName(disk));
 }
 
 TEST_F(CommandLineTest, FileNamesKeepTheirBytesInEveryLocale) {

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
 // Loaded with LD_PRELOAD, fails one chosen call of a program's file writing:
-// the N-th open, write, fsync, close or rename (the families below) that
-// touches a path under RADIXMILL_FAULT_DIR. Set by the environment:
+// the N-th open, write, fsync, close, rename (or link) or fallocate (the
+// families below) that touches a path under RADIXMILL_FAULT_DIR. Set by
+// the environment:
 //   RADIXMILL_FAULT_DIR     the folder whose files count
-//   RADIXMILL_FAULT_CALL    open | write | fsync | close | rename
+//   RADIXMILL_FAULT_CALL    open | write | fsync | close | rename | fallocate
 //   RADIXMILL_FAULT_N       which call of that family fails (1 = the first;
 //                           0 or unset: none, only counted)
 //   RADIXMILL_FAULT_ERRNO   ENOSPC | EIO | EINTR
 //   RADIXMILL_FAULT_COUNTS  a file that takes the calls counted per family
-// A failed call does nothing, except close, which closes (as Linux does
-// even when it reports an error) and then reports the error.
+//   RADIXMILL_NO_TMPFILE    set: no file system makes nameless files
+// A failed call does nothing, except fsync and close, whose failure (but
+// EINTR's) loses the data: the file is cut to nothing; close closes (as
+// Linux does even when it reports an error).
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -21,8 +24,9 @@
 
 extern "C" {
 
-enum { Open, Write, Fsync, Close, Rename, Families };
-static const char* const familyNames[Families] = {"open", "write", "fsync", "close", "rename"};
+enum { Open, Write, Fsync, Close, Rename, Fallocate, Families };
+static const char* const familyNames[Families] = {"open",  "write",  "fsync",
+                                                  "close", "rename", "fallocate"};
 static long counts[Families];
 
 static const char* folder(void) {
@@ -77,13 +81,19 @@ static mode_t modeOf(int flags, va_list args) {
     return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(args, int)) : 0;
 }
 
+static int noTmpfile(int flags) {
+    const int no = (flags & O_TMPFILE) == O_TMPFILE && getenv("RADIXMILL_NO_TMPFILE");
+    errno = no ? EOPNOTSUPP : errno;
+    return no;
+}
+
 #define OPEN_SHIM(name)                                                                            \
     int name(const char* path, int flags, ...) {                                                   \
         va_list args;                                                                              \
         va_start(args, flags);                                                                     \
         const mode_t mode = modeOf(flags, args);                                                   \
         va_end(args);                                                                              \
-        if (under(path) && failsNow(Open))                                                         \
+        if (noTmpfile(flags) || (under(path) && failsNow(Open)))                                   \
             return -1;                                                                             \
         return REAL(name)(path, flags, mode);                                                      \
     }
@@ -96,7 +106,8 @@ OPEN_SHIM(open64)
         va_start(args, flags);                                                                     \
         const mode_t mode = modeOf(flags, args);                                                   \
         va_end(args);                                                                              \
-        if ((under(path) || (path[0] != '/' && fdUnder(dir))) && failsNow(Open))                   \
+        if (noTmpfile(flags) ||                                                                    \
+            ((under(path) || (path[0] != '/' && fdUnder(dir))) && failsNow(Open)))                 \
             return -1;                                                                             \
         return REAL(name)(dir, path, flags, mode);                                                 \
     }
@@ -109,26 +120,45 @@ ssize_t write(int fd, const void* data, size_t size) {
     return REAL(write)(fd, data, size);
 }
 
+static int dropData(int fd) {
+    const int error = errno;
+    if (error != EINTR)
+        REAL(ftruncate)(fd, 0);
+    errno = error;
+    return -1;
+}
+
 int fsync(int fd) {
     if (fdUnder(fd) && failsNow(Fsync))
-        return -1;
+        return dropData(fd);
     return REAL(fsync)(fd);
 }
 
 int fdatasync(int fd) {
     if (fdUnder(fd) && failsNow(Fsync))
-        return -1;
+        return dropData(fd);
     return REAL(fdatasync)(fd);
 }
 
 int close(int fd) {
     if (fdUnder(fd) && failsNow(Close)) {
+        dropData(fd);
         const int error = errno;
         REAL(close)(fd);
         errno = error;
         return -1;
     }
     return REAL(close)(fd);
+}
+
+int posix_fallocate(int fd, off_t offset, off_t length) { // the error is its result
+    return fdUnder(fd) && failsNow(Fallocate) ? errno : REAL(posix_fallocate)(fd, offset, length);
+}
+
+int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
+    if ((under(to) || fdUnder(toDir)) && failsNow(Rename))
+        return -1;
+    return REAL(linkat)(fromDir, from, toDir, to, flags);
 }
 
 int rename(const char* from, const char* to) {

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+#include "core/write_rights.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace radixmill {
+
+namespace {
+
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return ".";
+    return slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+// Another user's entry in a sticky folder that everyone may write.
+bool plantedInSharedFolder(const QByteArray& folder, uid_t owner) {
+    struct stat status {};
+    if (owner == ::geteuid() || ::stat(folder.constData(), &status) != 0)
+        return false;
+    return (status.st_mode & S_ISVTX) && (status.st_mode & S_IWOTH) && status.st_uid != owner;
+}
+
+} // namespace
+
+int WriteRefusal(const QByteArray& path) {
+    struct stat status {};
+    if (::lstat(path.constData(), &status) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (S_ISLNK(status.st_mode) && plantedInSharedFolder(folderOf(path), status.st_uid))
+        return EACCES;
+    if (::stat(path.constData(), &status) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (S_ISFIFO(status.st_mode) || S_ISREG(status.st_mode)) {
+        // The folder the file itself is in, wherever links led.
+        if (char* real = ::realpath(path.constData(), nullptr)) {
+            const bool planted = plantedInSharedFolder(folderOf(real), status.st_uid);
+            std::free(real);
+            if (planted)
+                return EACCES;
+        }
+    }
+    return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+} // namespace radixmill
