@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
@@ -68,7 +69,44 @@ QByteArray pngOfSize(int width, int height) {
     return png;
 }
 
+// A cursor file whose one picture is a PNG of side x side pixels.
+QByteArray pngCursor(int side) {
+    const QByteArray png = pngOfSize(side, side);
+    QByteArray file = cursorFile(0, 0).left(22);
+    qToLittleEndian<quint32>(static_cast<quint32>(png.size()), file.data() + 14);
+    return file + png;
+}
+
 } // namespace
+
+TEST_F(WindowTest, LeavesOutAPointerFileThatIsNoSmallRegularFileOfTheUsers) {
+    const QString path = programFolder.filePath("HAND-M.CUR");
+    const QByteArray native = QFile::encodeName(path);
+    QByteArray wideBitmap = cursorFile(0, 0);
+    qToLittleEndian<qint32>(300, wideBitmap.data() + 22 + 4);
+    // Each makes the file (false: it cannot be made here).
+    const std::pair<const char*, std::function<bool()>> hostile[] = {
+        {"a PNG of 257 pixels", [&] { return writeFile(path, pngCursor(257)), true; }},
+        {"a bitmap 300 pixels wide", [&] { return writeFile(path, wideBitmap), true; }},
+        {"a named pipe", [&] { return ::mkfifo(native.constData(), 0600) == 0; }},
+        {"a link to /dev/zero", [&] { return QFile::link("/dev/zero", path); }},
+        {"another user's file", [&] {
+             writeFile(path, pngCursor(32));
+             return ::chown(native.constData(), 65534, 65534) == 0;
+         }}};
+    writeFile(path, pngCursor(256));
+    EXPECT_TRUE(openWindow().handCursor()) << "256 pixels are allowed";
+    for (const auto& [what, make] : hostile) {
+        window.reset();
+        QFile::remove(path);
+        if (!make())
+            continue;
+        QElapsedTimer started;
+        started.start();
+        EXPECT_FALSE(openWindow().handCursor()) << what;
+        EXPECT_LT(started.elapsed(), 5000) << what;
+    }
+}
 
 TEST_F(WindowTest, SkinRecoloursTheWindowAndItsFrameOnly) {
     writeFile(programFolder.filePath("x/o.cjs"), "QPushButton { font-style: italic; }");
