@@ -13,7 +13,9 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QtEndian>
 
@@ -78,6 +80,30 @@ QByteArray pngCursor(int side) {
 }
 
 } // namespace
+
+TEST_F(WindowTest, HandsQtOnlyCheckedCopiesOfTheSkinsPictures) {
+    writeFile(programFolder.filePath("x/good.png"), pngOfSize(20, 10));
+    writeFile(programFolder.filePath("x/wide.png"), pngOfSize(2049, 1));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(programFolder.filePath("x/pipe.png")).constData(), 0600),
+              0);
+    writeFile(
+        programFolder.filePath("x/o.cjs"),
+        "QPushButton { background-image: url(good.png); }\n/* url(wide.png) */ "
+        "QGroupBox { border-image: URL( \"pipe.png\" ) }\nQLabel { image: u\\72l('good.png'); } "
+        "QTableView { background: url(gone.png) }");
+    QElapsedTimer started;
+    started.start();
+    const QString sheet = openWindow().styleSheet();
+    EXPECT_LT(started.elapsed(), 5000);
+    const QRegularExpressionMatch copy =
+        QRegularExpression("^QPushButton \\{ background-image: url\\(\"(/proc/self/fd/\\d+)\"\\)")
+            .match(sheet);
+    ASSERT_TRUE(copy.hasMatch()) << sheet.toStdString();
+    EXPECT_EQ(QPixmap(copy.captured(1)).size(), QSize(20, 10));
+    EXPECT_EQ(sheet.mid(copy.capturedEnd()),
+              "; }\n/* url() */ QGroupBox { border-image: url() }\nQLabel { image: url(\"" +
+                  copy.captured(1) + "\"); } QTableView { background: url() }");
+}
 
 TEST_F(WindowTest, LeavesOutAPointerFileThatIsNoSmallRegularFileOfTheUsers) {
     const QString path = programFolder.filePath("HAND-M.CUR");
