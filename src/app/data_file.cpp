@@ -110,7 +110,8 @@ std::optional<QByteArray> ReadDataFile(const QString& path, qint64 maxBytes) {
     const QByteArray native = QFile::encodeName(path);
     struct stat seen {};
     if (::stat(native.constData(), &seen) != 0) {
-        if (errno != ENOENT)
+        // Missing, or its folder is: no news.
+        if (errno != ENOENT && errno != ENOTDIR)
             SayIgnored(path, systemReason(errno));
         return std::nullopt;
     }
