@@ -2,6 +2,7 @@
 #include "app/calc_loader.h"
 
 #include "app/program_folders.h"
+#include "core/quoting.h"
 
 namespace radixmill {
 
@@ -12,7 +13,7 @@ std::unique_ptr<SpreadsheetApplication> CalcModuleAutomation::createApplication(
     if (!loaded_) {
         if (!module_.load())
             throw SpreadsheetError("the spreadsheet module cannot be loaded: " +
-                                   module_.errorString().toStdString());
+                                   VisibleText(module_.errorString()).toStdString());
         auto create =
             reinterpret_cast<CreateCalcAutomation>(module_.resolve(CreateCalcAutomationSymbol));
         if (!create)

@@ -8,7 +8,8 @@
 
 namespace radixmill {
 
-// Nothing when the file cannot be read or holds no picture.
+// Nothing when the file is missing, holds no picture, or is no file for a
+// pointer (see data_file.h; a picture is at most 256 x 256 pixels).
 std::optional<QCursor> LoadCursorFile(const QString& path);
 
 } // namespace radixmill

@@ -281,7 +281,7 @@ void MainWindow::load() {
     const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
     CenterOnScreen(*this, twips_, twips_.fromPixels(screen.width()),
                    twips_.fromPixels(screen.height()));
-    ApplySkin(*this, services_.programFolder.holding(QStringLiteral("x/o.cjs")));
+    ApplySkin(*this, services_.programFolder.holding(QStringLiteral("x/o.cjs")), skinPictures_);
     setWindowTitle(QStringLiteral("Radixmill"));
     setWindowIcon(ProgramIcon());
 

@@ -10,6 +10,7 @@
 #include "app/program_folders.h"
 #include "app/qt_seam.h"
 #include "app/settings_store.h"
+#include "app/skin_pictures.h"
 #include "app/splash_window.h"
 #include "app/twips.h"
 #include "core/form.h"
@@ -108,6 +109,7 @@ class MainWindow : public QWidget {
     Form form_;
     std::optional<QCursor> handCursor_;
     std::unique_ptr<SplashWindow> splash_;
+    SkinPictures skinPictures_;
 };
 
 } // namespace radixmill

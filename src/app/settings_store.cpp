@@ -43,8 +43,8 @@ QString QtSettingsStore::read(const QString& application, const QString& section
         problem = QString::fromLocal8Bit(error.what());
     }
     if (!problem.isEmpty() && readProblem_.isEmpty())
-        readProblem_ =
-            QStringLiteral("The settings could not be read from %1: %2").arg(path, problem);
+        readProblem_ = QStringLiteral("The settings could not be read from %1: %2")
+                           .arg(QuotedName(path), problem);
     return fallback;
 }
 

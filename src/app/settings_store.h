@@ -4,6 +4,8 @@
 // "Radixmill".
 #pragma once
 
+#include "core/quoting.h"
+
 #include <QMap>
 #include <QString>
 #include <stdexcept>
@@ -33,7 +35,7 @@ class SettingsWriteError : public std::runtime_error {
   public:
     SettingsWriteError(const QString& path, const QString& reason)
         : std::runtime_error(QStringLiteral("The settings could not be saved to %1: %2")
-                                 .arg(path, reason)
+                                 .arg(QuotedName(path), reason)
                                  .toStdString()) {}
 };
 

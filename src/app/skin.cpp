@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "app/skin.h"
 
+#include "app/data_file.h"
+
 #include <QCheckBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QWidget>
-#include <stdexcept>
 
 namespace radixmill {
 
@@ -18,6 +18,10 @@ QString SkinPath(const QString& programFolder) {
 }
 
 namespace {
+
+// Far more than any style sheet needs.
+constexpr qint64 SkinFileBytes = 1 << 20;
+
 void useButtonFace(QWidget& widget) {
     // A role, not a colour: it follows the user's colour scheme.
     widget.setAutoFillBackground(true);
@@ -25,10 +29,10 @@ void useButtonFace(QWidget& widget) {
 }
 } // namespace
 
-bool ApplySkin(QWidget& form, const QString& programFolder) {
+bool ApplySkin(QWidget& form, const QString& programFolder, SkinPictures& pictures) {
     const QString path = SkinPath(programFolder);
-    const QFileInfo info(path);
-    if (!info.isFile() || info.isHidden())
+    const std::optional<QByteArray> styleSheet = ReadDataFile(path, SkinFileBytes);
+    if (!styleSheet)
         return false;
     useButtonFace(form);
     for (QWidget* control : form.findChildren<QWidget*>()) {
@@ -36,10 +40,8 @@ bool ApplySkin(QWidget& form, const QString& programFolder) {
             qobject_cast<QGroupBox*>(control) || qobject_cast<QLabel*>(control))
             useButtonFace(*control);
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw std::runtime_error("The skin file " + path.toStdString() + " cannot be read");
-    form.setStyleSheet(QString::fromUtf8(file.readAll()));
+    form.setStyleSheet(
+        pictures.adopt(QString::fromUtf8(*styleSheet), QFileInfo(path).absoluteDir()));
     return true;
 }
 

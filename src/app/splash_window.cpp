@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/splash_window.h"
 
+#include "app/data_file.h"
 #include "app/placed_window.h"
 #include "core/pointer.h"
 #include "input/file_exists.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
@@ -31,6 +31,9 @@ void EventLoopWaiter::waitSeconds(double seconds) {
 namespace {
 
 constexpr double CheckLeft = 120, CheckWidth = 4215, CheckHeight = 375;
+
+// Larger than any screen it is shown on, and small enough to decode at once.
+constexpr PictureBounds SplashBounds{64 << 20, 4096};
 
 // The thin frame: four lines in the window-text colour, above the picture
 // and the check box, letting every click through to them.
@@ -123,10 +126,10 @@ std::unique_ptr<SplashWindow> SplashShow(const SplashContext& context) {
     if (!FileExists(path))
         return nullptr;
     // A first file that is no readable picture skips the window.
-    QImageReader reader(path);
-    const QImage picture = reader.read();
-    if (picture.isNull())
+    const std::optional<QImage> read = ReadPictureFile(path, SplashBounds);
+    if (!read)
         return nullptr;
+    const QImage& picture = *read;
 
     auto window = std::make_unique<SplashWindow>(context.settings, context.twips);
     window->setWindowTitle(QStringLiteral("Radixmill"));

@@ -5,6 +5,7 @@
 #include "cli/convert_options.h"
 #include "cli/option_scanner.h"
 #include "cli/output_stream.h"
+#include "core/quoting.h"
 #include "output/temporary_file.h"
 #include "run/conversion_kinds.h"
 
@@ -133,7 +134,7 @@ int topLevelOption(std::span<const QByteArray> arguments, const StandardStreams&
     const bool help =
         std::string_view(scanned.arguments.options.front().definition->longName) == "help";
     if (arguments.size() > 1)
-        return usageError("'" + arguments[0] + "' takes no arguments");
+        return usageError(QuotedWord(arguments[0]) + " takes no arguments");
     if (help)
         return printText(Usage, streams);
     return printText(QByteArray("radixmill " RADIXMILL_VERSION "\n"), streams);
@@ -145,12 +146,12 @@ int runCommand(std::span<const QByteArray> arguments, const StandardStreams& str
         return topLevelOption(arguments, streams);
     if (command == "help" || command == "kinds") {
         if (arguments.size() > 1)
-            return usageError("'" + command + "' takes no arguments");
+            return usageError(QuotedWord(command) + " takes no arguments");
         return printText(command == "help" ? QByteArray(Usage) : kindsText(), streams);
     }
     if (command == "convert")
         return convertCommand(arguments.subspan(1), streams);
-    return usageError("unknown command '" + command + "'");
+    return usageError("unknown command " + QuotedWord(command));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "cli/output_stream.h"
 #include "cli/progress_line.h"
 #include "cli/row_spool.h"
+#include "core/quoting.h"
 #include "input/line_reader.h"
 #include "output/results_text.h"
 
@@ -74,10 +75,18 @@ class ConvertJob {
         status_ = 1;
     }
 
+    // An input as messages name it: standard input by its label, quoted
+    // like any name unless it is the one the program chose.
     QByteArray nameOf(const QByteArray& argument) const {
-        if (argument.isEmpty())
-            return "''";
-        return argument == "-" ? options_.inputLabel : argument;
+        if (argument == "-" && options_.inputLabel == DefaultInputLabel)
+            return options_.inputLabel;
+        return QuotedName(argument == "-" ? options_.inputLabel : argument, charset_);
+    }
+
+    QByteArray outputName() const {
+        if (options_.output.isEmpty() || options_.output == "-")
+            return "standard output";
+        return QuotedName(options_.output, charset_);
     }
 
     // Reads `in` line by line and hands each to `onLine`. A read error is
@@ -109,7 +118,7 @@ class ConvertJob {
         } catch (const BrokenPipe&) {
             throw;
         } catch (const std::exception& error) {
-            say(output_->name() + ": " + reasonOf(error));
+            say(outputName() + ": " + reasonOf(error));
             throw OutputFailed();
         }
     }
@@ -121,6 +130,7 @@ class ConvertJob {
 
     const ConvertOptions& options_;
     const StandardStreams& streams_;
+    const Charset charset_ = LocaleCharset();
     ProgressLine progress_;
     LineConversion conversion_;
     TextEncoding encoding_;
@@ -173,8 +183,7 @@ bool ConvertJob::openOutput() {
     try {
         output_ = std::make_unique<OutputStream>(options_.output, streams_);
     } catch (const std::exception& error) {
-        const bool standard = options_.output.isEmpty() || options_.output == "-";
-        say((standard ? QByteArray("standard output") : options_.output) + ": " + reasonOf(error));
+        say(outputName() + ": " + reasonOf(error));
         return false;
     }
     // An output written straight into a file would empty an input that is

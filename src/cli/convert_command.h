@@ -22,6 +22,9 @@ enum class OutputForm {
     Results,   // each result alone on a line, LF
 };
 
+// How messages name standard input when no label was given.
+inline constexpr char DefaultInputLabel[] = "<stdin>";
+
 struct ConvertOptions {
     QString kindText = QStringLiteral("Decimal To Hexadecimal");
     unsigned sourceBase = 10, targetBase = 16;
@@ -30,7 +33,7 @@ struct ConvertOptions {
     QByteArray output; // empty or "-": standard output
     std::vector<QByteArray> inputs{QByteArray("-")};
     // How messages name standard input ("<stdin>" unless given).
-    QByteArray inputLabel = "<stdin>";
+    QByteArray inputLabel = DefaultInputLabel;
     bool quiet = false;
 };
 

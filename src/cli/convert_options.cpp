@@ -2,6 +2,7 @@
 #include "cli/convert_options.h"
 
 #include "cli/option_scanner.h"
+#include "core/quoting.h"
 #include "run/conversion_kinds.h"
 
 #include <string_view>
@@ -42,7 +43,7 @@ Problem readKind(const QByteArray& value, ConvertOptions& options) {
             return std::nullopt;
         }
     }
-    return "'" + value + "' is not a conversion kind (see 'radixmill kinds')";
+    return QuotedWord(value) + " is not a conversion kind (see 'radixmill kinds')";
 }
 
 std::optional<unsigned> baseOf(const QByteArray& text) {
@@ -56,7 +57,7 @@ std::optional<unsigned> baseOf(const QByteArray& text) {
 Problem readBases(const QByteArray& from, const QByteArray& to, ConvertOptions& options) {
     const auto source = baseOf(from), target = baseOf(to);
     if (!source || !target)
-        return "'" + (source ? to : from) + "' is not a base from 2 to 36";
+        return QuotedWord(source ? to : from) + " is not a base from 2 to 36";
     options.sourceBase = *source;
     options.targetBase = *target;
     // A pair of the twelve kinds keeps its name.
@@ -80,7 +81,7 @@ Problem readForm(const QByteArray& value, ConvertOptions& options) {
             return std::nullopt;
         }
     }
-    return "--form takes 'file', 'clipboard' or 'results', not '" + value + "'";
+    return "--form takes 'file', 'clipboard' or 'results', not " + QuotedWord(value);
 }
 
 Problem readWhatToConvert(const GivenOptions& given, ConvertOptions& options) {

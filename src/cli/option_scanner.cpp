@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/option_scanner.h"
 
+#include "core/quoting.h"
+
 namespace radixmill {
 
 namespace {
@@ -44,10 +46,10 @@ class Scanner {
         if (starting.size() == 1)
             return starting.front();
         if (starting.empty()) {
-            fail("unrecognized option '--" + name + "'");
+            fail("unrecognized option " + QuotedWord("--" + name));
             return nullptr;
         }
-        QByteArray message = "option '--" + name + "' is ambiguous; possibilities:";
+        QByteArray message = "option " + QuotedWord("--" + name) + " is ambiguous; possibilities:";
         for (const OptionDefinition* definition : starting)
             message += " '--" + QByteArray(definition->longName) + "'";
         fail(message);
@@ -86,7 +88,7 @@ class Scanner {
     void shortOptions(const QByteArray& letters) {
         for (qsizetype i = 0; i < letters.size(); ++i) {
             const OptionDefinition* definition = findShort(letters[i]);
-            const QByteArray shown = "'" + letters.mid(i, 1) + "'";
+            const QByteArray shown = QuotedWord(letters.mid(i, 1));
             if (!definition)
                 return fail("invalid option -- " + shown);
             if (!definition->takesValue) {

@@ -8,11 +8,14 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QtEndian>
 
@@ -68,7 +71,68 @@ QByteArray pngOfSize(int width, int height) {
     return png;
 }
 
+// A cursor file whose one picture is a PNG of side x side pixels.
+QByteArray pngCursor(int side) {
+    const QByteArray png = pngOfSize(side, side);
+    QByteArray file = cursorFile(0, 0).left(22);
+    qToLittleEndian<quint32>(static_cast<quint32>(png.size()), file.data() + 14);
+    return file + png;
+}
+
 } // namespace
+
+TEST_F(WindowTest, HandsQtOnlyCheckedCopiesOfTheSkinsPictures) {
+    writeFile(programFolder.filePath("x/good.png"), pngOfSize(20, 10));
+    writeFile(programFolder.filePath("x/wide.png"), pngOfSize(2049, 1));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(programFolder.filePath("x/pipe.png")).constData(), 0600),
+              0);
+    writeFile(
+        programFolder.filePath("x/o.cjs"),
+        "QPushButton { background-image: url(good.png); }\n/* url(wide.png) */ "
+        "QGroupBox { border-image: URL( \"pipe.png\" ) }\nQLabel { image: u\\72l('good.png'); } "
+        "QTableView { background: url(gone.png) }");
+    QElapsedTimer started;
+    started.start();
+    const QString sheet = openWindow().styleSheet();
+    EXPECT_LT(started.elapsed(), 5000);
+    const QRegularExpressionMatch copy =
+        QRegularExpression("^QPushButton \\{ background-image: url\\(\"(/proc/self/fd/\\d+)\"\\)")
+            .match(sheet);
+    ASSERT_TRUE(copy.hasMatch()) << sheet.toStdString();
+    EXPECT_EQ(QPixmap(copy.captured(1)).size(), QSize(20, 10));
+    EXPECT_EQ(sheet.mid(copy.capturedEnd()),
+              "; }\n/* url() */ QGroupBox { border-image: url() }\nQLabel { image: url(\"" +
+                  copy.captured(1) + "\"); } QTableView { background: url() }");
+}
+
+TEST_F(WindowTest, LeavesOutAPointerFileThatIsNoSmallRegularFileOfTheUsers) {
+    const QString path = programFolder.filePath("HAND-M.CUR");
+    const QByteArray native = QFile::encodeName(path);
+    QByteArray wideBitmap = cursorFile(0, 0);
+    qToLittleEndian<qint32>(300, wideBitmap.data() + 22 + 4);
+    // Each makes the file (false: it cannot be made here).
+    const std::pair<const char*, std::function<bool()>> hostile[] = {
+        {"a PNG of 257 pixels", [&] { return writeFile(path, pngCursor(257)), true; }},
+        {"a bitmap 300 pixels wide", [&] { return writeFile(path, wideBitmap), true; }},
+        {"a named pipe", [&] { return ::mkfifo(native.constData(), 0600) == 0; }},
+        {"a link to /dev/zero", [&] { return QFile::link("/dev/zero", path); }},
+        {"another user's file", [&] {
+             writeFile(path, pngCursor(32));
+             return ::chown(native.constData(), 65534, 65534) == 0;
+         }}};
+    writeFile(path, pngCursor(256));
+    EXPECT_TRUE(openWindow().handCursor()) << "256 pixels are allowed";
+    for (const auto& [what, make] : hostile) {
+        window.reset();
+        QFile::remove(path);
+        if (!make())
+            continue;
+        QElapsedTimer started;
+        started.start();
+        EXPECT_FALSE(openWindow().handCursor()) << what;
+        EXPECT_LT(started.elapsed(), 5000) << what;
+    }
+}
 
 TEST_F(WindowTest, SkinRecoloursTheWindowAndItsFrameOnly) {
     writeFile(programFolder.filePath("x/o.cjs"), "QPushButton { font-style: italic; }");

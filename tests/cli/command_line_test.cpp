@@ -511,8 +511,20 @@ TEST_F(CommandLineTest, FileNamesKeepTheirBytesInEveryLocale) {
                            "ls -A | wc -l; LC_ALL=%2 $R convert $'gone\\xe9'")
                 .arg(dir.path(), QString::fromLatin1(locale)));
         EXPECT_EQ(r.out, "FF\n2\n") << locale;
-        EXPECT_EQ(r.err, "radixmill: gone\xe9: No such file or directory\n") << locale;
+        EXPECT_EQ(r.err, "radixmill: 'gone'$'\\351': No such file or directory\n") << locale;
     }
+}
+
+// Control characters reach the terminal as escapes, never as they are.
+TEST_F(CommandLineTest, NamesLabelsAndWordsAreQuoted) {
+    const Outcome r =
+        run({"convert", "--form", "results", "--label", "part\n2", dir.filePath("a\x1b[2J"), "-"},
+            QByteArray(400, '9') + "\n");
+    EXPECT_EQ(r.err, "radixmill: '" + QFile::encodeName(dir.path()) +
+                         "/a'$'\\033''[2J': No such file or directory\n"
+                         "radixmill: 'part'$'\\n''2':1: the value is larger than the largest "
+                         "that can be converted (about 1.8e308)\n");
+    EXPECT_TRUE(run({"\x1b[2J"}).err.startsWith("radixmill: unknown command '\\033[2J'\n"));
 }
 
 TEST_F(CommandLineTest, AnInputChangedAfterItWasReadChangesNoRow) {
