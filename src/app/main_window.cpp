@@ -11,6 +11,7 @@
 #include "app/program_icon.h"
 #include "app/skin.h"
 #include "core/error_report.h"
+#include "core/list_columns.h"
 #include "input/file_exists.h"
 #include "input/load_list_files.h"
 #include "input/number_list_editing.h"
@@ -297,12 +298,7 @@ void MainWindow::load() {
                           services_.settings, services_.waiter, twips_,
                           twips_.fromPixels(screen.width()), twips_.fromPixels(screen.height())});
 
-    listView1_.addColumn(ResultsColumnTitles[0].toString());
-    listView1_.setColumnWidth(1, 7000);
-    for (const QStringView title : ResultsColumnTitles)
-        listView2_.addColumn(title.toString());
-    for (int c = 1; c <= 3; ++c)
-        listView2_.setColumnWidth(c, 2300);
+    AddListColumns(listView1_, listView2_);
 
     RestoreNumberList(listView1_, ReadSetting(services_.settings, ZipCodesKey, QString()),
                       [] { QCoreApplication::processEvents(); });

@@ -11,6 +11,7 @@
 // through them, so the two can never drift apart.
 #pragma once
 
+#include "core/list_columns.h"
 #include "core/list_model.h"
 #include "core/platform.h"
 
@@ -23,10 +24,6 @@
 namespace radixmill {
 
 enum class ResultsForm { File, Clipboard };
-
-// The results table's column titles, first to last.
-inline constexpr std::array<QStringView, 3> ResultsColumnTitles = {u"Number(s)", u"Conversion",
-                                                                   u"Result"};
 
 // The widest text a column width can hold; a longer one is an overflow.
 inline constexpr int MaxColumnWidth = 32767;
