@@ -12,6 +12,7 @@
 #include "app/skin.h"
 #include "core/error_report.h"
 #include "core/list_columns.h"
+#include "core/platform.h"
 #include "input/file_exists.h"
 #include "input/load_list_files.h"
 #include "input/number_list_editing.h"
@@ -53,8 +54,8 @@ QFont arialBold(double points) {
     return font;
 }
 
-// One text line, or a check box where it is taller: the rows of the lists
-// as the item view drew them before, with nothing between them.
+// One text line, or a check box where it is taller: the rows of the lists,
+// with nothing between them.
 int ListRowHeight(const QAbstractItemView& view) {
     return std::max(view.fontMetrics().height(),
                     view.style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, &view));
@@ -283,7 +284,7 @@ void MainWindow::load() {
     CenterOnScreen(*this, twips_, twips_.fromPixels(screen.width()),
                    twips_.fromPixels(screen.height()));
     ApplySkin(*this, services_.programFolder.holding(QStringLiteral("x/o.cjs")));
-    setWindowTitle(QStringLiteral("Radixmill"));
+    setWindowTitle(ApplicationTitle);
     setWindowIcon(ProgramIcon());
 
     const QString cursorFile = QStringLiteral("HAND-M.CUR");

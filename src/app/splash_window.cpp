@@ -2,6 +2,7 @@
 #include "app/splash_window.h"
 
 #include "app/placed_window.h"
+#include "core/platform.h"
 #include "core/pointer.h"
 #include "input/file_exists.h"
 
@@ -129,7 +130,7 @@ std::unique_ptr<SplashWindow> SplashShow(const SplashContext& context) {
         return nullptr;
 
     auto window = std::make_unique<SplashWindow>(context.settings, context.twips);
-    window->setWindowTitle(QStringLiteral("Radixmill"));
+    window->setWindowTitle(ApplicationTitle);
     window->arrange(QPixmap::fromImage(picture), context.twips.fromPixels(picture.width()),
                     context.twips.fromPixels(picture.height()));
     window->show();
