@@ -5,7 +5,7 @@
 // its own peak).
 #include "bench_support.h"
 #include "input/list_file.h"
-#include "retained/headless_form.h"
+#include "support/doubles.h"
 
 #include <benchmark/benchmark.h>
 #include <QFile>
@@ -40,7 +40,7 @@ void loadListFile(benchmark::State& state, const char* lineEnd) {
     QTemporaryDir dir;
     const QString path = writeList(dir, lineEnd);
     for (auto _ : state) {
-        HeadlessForm headless;
+        testing::FakeForm headless;
         LoadListFile(headless.listView1, path, headless.events, headless.messages);
         if (headless.listView1.entryCount() < 1'000'000)
             state.SkipWithError("lines went missing");

@@ -4,8 +4,8 @@
 // that does nothing. Reports the time and the process's peak memory.
 #include "bench_support.h"
 #include "random_numbers.h"
-#include "retained/headless_form.h"
 #include "run/conversion_run.h"
+#include "support/doubles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +17,7 @@ void conversionRun(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        HeadlessForm headless; // the window's parts, without a window
+        testing::FakeForm headless; // the window's parts, without a window
         headless.combo1.text = QStringLiteral("Decimal To Hexadecimal");
         headless.listView1.appendRows(randomNumbers(count));
         state.ResumeTiming();

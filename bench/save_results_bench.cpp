@@ -3,7 +3,7 @@
 // an event pump that does nothing. Reports time and the process's peak memory.
 #include "bench_support.h"
 #include "output/save_results.h"
-#include "retained/headless_form.h"
+#include "support/doubles.h"
 
 #include <benchmark/benchmark.h>
 #include <QTemporaryDir>
@@ -27,7 +27,7 @@ void saveResults(benchmark::State& state) {
         results.setChecked(row, true);
     }
     QTemporaryDir dir;
-    QuietPump pump;
+    testing::FakeEventPump pump;
     for (auto _ : state)
         SaveResultsTextFile(results, dir.filePath("results.txt"), pump);
     state.counters["peak_MB"] = peakResidentMegabytes();

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-// ConvertNumber, ToDecimal, FromDecimal and MinimalBase on arbitrary texts,
-// against GMP. Input: an operation letter (C, T, F, M; any other byte picks
-// one), then comma-separated fields: the number (or decimal) text, the
-// source base, the target base, and optionally a length to which the number
+// ConvertNumber and MinimalBase on arbitrary texts, against GMP. Input: an
+// operation letter (C or M; any other byte is no input), then comma-separated fields: the number
+// (or decimal) text, the source base, the target base, and optionally a length to which the number
 // is padded with leading zeros (to reach the 32 767-character limit without
 // long inputs).
 #include "engine/conversion.h"
@@ -10,8 +9,6 @@
 #include "engine_outcome.h"
 #include "fuzz_support.h"
 #include "mpz.h"
-#include "retained/decimal_conversion.h"
-#include "retained/digit_values.h"
 
 #include <cfloat>
 #include <string>
@@ -92,33 +89,6 @@ Outcome expectedConversion(const Reference& ref, std::u16string_view number,
     return ref.write(value.v, target);
 }
 
-Outcome expectedToDecimal(const Reference& ref, std::u16string_view number,
-                          std::u16string_view source) {
-    if (number.size() > LongestText)
-        return Outcome::error(Outcome::Overflow);
-    if (!isDecimalText(source))
-        return Outcome::error(Outcome::TypeMismatch);
-    Mpz base, value;
-    setDecimal(base.v, source);
-    ref.valueOf(number, base.v, false, value.v);
-    return Outcome::of(digitsOf(value.v, 10));
-}
-
-Outcome expectedFromDecimal(const Reference& ref, std::u16string_view decimal,
-                            std::u16string_view target) {
-    if (!isDecimalText(decimal))
-        return Outcome::error(Outcome::TypeMismatch);
-    Mpz value;
-    setDecimal(value.v, decimal);
-    if (ref.aboveDoubleMax(value.v))
-        return Outcome::error(Outcome::Overflow);
-    if (mpz_sgn(value.v) == 0)
-        return Outcome::of(u"0");
-    if (decimal.size() > LongestText)
-        return Outcome::error(Outcome::Overflow);
-    return ref.write(value.v, target);
-}
-
 void checkMinimalBase(const std::u16string& number) {
     std::u16string text = number;
     const Outcome actual = outcomeOf([&] {
@@ -135,17 +105,11 @@ void checkMinimalBase(const std::u16string& number) {
     expectSame("MinimalBase", shown(number), actual, expected);
     if (number.empty() && text != u"0")
         mismatch("MinimalBase left an empty text as " + shown(text) + ", not \"0\"");
-    // The single-character reading and writing agree with the same alphabet.
-    for (std::size_t i = 0; i < number.size() && i < 64; ++i) {
-        const unsigned digit = referenceDigit(number[i]);
-        if (ns::DigitValue(std::u16string_view(&number[i], 1)) != digit)
-            mismatch("DigitValue(" + shown(std::u16string(1, number[i])) + ") is not " +
-                     std::to_string(digit));
-        const char16_t written =
-            static_cast<char16_t>(digit < 10 ? u'0' + digit : u'A' + digit - 10);
-        if (ns::DigitChar(digit) != std::u16string(1, written))
-            mismatch("DigitChar(" + std::to_string(digit) + ") is " + shown(ns::DigitChar(digit)));
-    }
+    // The single-character reading agrees with the same alphabet.
+    for (std::size_t i = 0; i < number.size() && i < 64; ++i)
+        if (ns::digitOf(number[i]) != referenceDigit(number[i]))
+            mismatch("digitOf(" + shown(std::u16string(1, number[i])) + ") is not " +
+                     std::to_string(referenceDigit(number[i])));
 }
 
 // Leading zeros up to the asked length (a decimal field, capped a little past
@@ -156,13 +120,6 @@ void padNumber(std::u16string& number, std::u16string_view field) {
     const std::size_t length = std::stoul(std::string(field.begin(), field.end()));
     if (length > number.size() && length <= LongestText + 64)
         number.insert(0, length - number.size(), u'0');
-}
-
-std::size_t significantLength(std::u16string_view number) {
-    std::size_t first = 0;
-    while (first < number.size() && referenceDigit(number[first]) == 0)
-        ++first;
-    return number.size() - first;
 }
 
 } // namespace
@@ -183,21 +140,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expectSame("ConvertNumber", args,
                    outcomeOf([&] { return ns::ConvertNumber(number, source, target); }),
                    expectedConversion(ref, number, source, target));
-        break;
-    case 'T':
-        // A value of many thousand digits (a long text in a base of many
-        // digits) costs both sides quadratic work or worse; leading zeros
-        // cost nothing.
-        if (significantLength(number) * (source.size() + 1) > 8000 && number.size() <= LongestText)
-            return 0;
-        expectSame("ToDecimal", shown(number) + ", " + shown(source),
-                   outcomeOf([&] { return ns::ToDecimal(number, source); }),
-                   expectedToDecimal(ref, number, source));
-        break;
-    case 'F':
-        expectSame("FromDecimal", shown(number) + ", " + shown(source),
-                   outcomeOf([&] { return ns::FromDecimal(number, source); }),
-                   expectedFromDecimal(ref, number, source));
         break;
     case 'M':
         checkMinimalBase(number);

@@ -1,18 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Fails when a file under src/ includes a header of a layer above its own,
-# when the engine includes Qt, or when the program's code includes what is
-# kept off its path (src/retained). The layers, lowest first:
+# or when the engine includes Qt. The layers, lowest first:
 #   engine < core < run, input, output, calc < cli, app
-# Layers on one floor may include each other; src/retained (the arithmetic
-# and the window-less form the benchmarks use) may include the layers up to
-# output, and nothing in the other layers includes it.
+# Layers on one floor may include each other.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root/src"
 
-declare -A floor=([engine]=0 [core]=1 [run]=2 [input]=2 [output]=2 [calc]=2 [cli]=3 [app]=3
-                  [retained]=2)
+declare -A floor=([engine]=0 [core]=1 [run]=2 [input]=2 [output]=2 [calc]=2 [cli]=3 [app]=3)
 failed=0
 complain() {
   echo "src/$1: $2" >&2
@@ -37,9 +33,7 @@ while IFS= read -r hit; do
   [[ $text =~ \#[[:space:]]*include[[:space:]]*\"([a-z_]+)/ ]] || continue
   target=${BASH_REMATCH[1]}
   [[ -n ${floor[$target]+set} ]] || continue # not one of the project's layers
-  if [[ $target == retained && $layer != retained ]]; then
-    complain "$file:$line" "$layer includes $target, which no program path may reach"
-  elif ((floor[$target] > floor[$layer])); then
+  if ((floor[$target] > floor[$layer])); then
     complain "$file:$line" "$layer includes $target, a layer above it"
   fi
 done < <(grep -rnE --include='*.cpp' --include='*.h' '^[[:space:]]*#[[:space:]]*include' .)

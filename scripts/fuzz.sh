@@ -13,7 +13,7 @@ build="$root/build/fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DRADIXMILL_FUZZ=ON -DRADIXMILL_TESTS=OFF -DRADIXMILL_BENCH=OFF >/dev/null
 
-targets=(conversion calculations list_file results_text number_list settings_file)
+targets=(conversion list_file results_text number_list settings_file)
 cmake --build "$build" --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS=detect_leaks=1

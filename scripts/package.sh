@@ -12,7 +12,7 @@
 #     nothing behind.
 # bash scripts/package.sh [--quick]: --quick builds once and skips the
 # second build and the chroot (the test suite's package test).
-# PARALLEL sets the build's jobs (default 1).
+# PARALLEL sets the build's jobs (default: every core).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 quick=0
@@ -52,7 +52,7 @@ build_packages() {
   stage_source "$folder"
   echo "package: building in $folder"
   if ! (cd "$folder/radixmill-$upstream" &&
-    env DEB_BUILD_OPTIONS="parallel=${PARALLEL:-1}" "$@" dpkg-buildpackage -us -uc) \
+    env DEB_BUILD_OPTIONS="parallel=${PARALLEL:-$(nproc)} ${DEB_BUILD_OPTIONS:-}" "$@" dpkg-buildpackage -us -uc) \
     >"$folder/build.log" 2>&1; then
     tail -n 40 "$folder/build.log"
     echo "package: dpkg-buildpackage failed (log: $folder/build.log)" >&2
@@ -87,12 +87,15 @@ echo "package: debian/tests on the built packages"
 bash "$root/tests/install/package_test.sh" "$out"
 
 if ((!quick)); then
-  # radixmill alone: piuparts installs the tested packages' dependencies
-  # from the archive first, and radixmill-calc depends on this very
-  # radixmill, which is in no archive. radixmill-calc's own files (the
-  # module, its lintian overrides, a link to radixmill's documentation) are
-  # all dpkg's to remove.
+  # Both packages, from a local repository beside the archive: piuparts
+  # installs them with apt, so radixmill-calc finds this very radixmill and
+  # LibreOffice Calc from the archive.
   echo "package: piuparts (install, remove, purge in a fresh chroot)"
+  repo="$work/repo"
+  rm -rf "$repo"
+  mkdir -p "$repo"
+  cp "$out"/radixmill_*.deb "$out"/radixmill-calc_*.deb "$repo/"
+  (cd "$repo" && dpkg-scanpackages --multiversion . /dev/null >Packages)
   mirror=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)
   # The fresh chroot is kept for a week (debootstrap takes minutes).
   base="$work/piuparts-bookworm.tar.gz"
@@ -100,7 +103,8 @@ if ((!quick)); then
   [[ -n $(find "$base" -mtime -7 2>/dev/null) ]] && chroot_option=(--basetgz="$base")
   piuparts --distribution=bookworm --mirror="${mirror:-http://deb.debian.org/debian}" \
     "${chroot_option[@]}" --no-upgrade-test --warn-on-others \
-    "$out"/radixmill_*.deb \
+    --bindmount="$repo" --extra-repo="deb [trusted=yes] file://$repo ./" \
+    --apt radixmill radixmill-calc \
     >"$work/piuparts.log" 2>&1 || {
     tail -n 40 "$work/piuparts.log"
     echo "package: piuparts failed (log: $work/piuparts.log)" >&2

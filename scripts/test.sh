@@ -19,9 +19,17 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRADIXMILL_SANIT
   -DRADIXMILL_WERROR=ON >/dev/null
 cmake --build "$build"
 "$root/scripts/check_tidy.sh" "$build"
+# The engine's portable road (no SSE2 steps, no little-endian word tricks),
+# which other machines take: the engine tests and the GMP oracle.
+portable="$root/build/portable"
+cmake -S "$root" -B "$portable" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRADIXMILL_SANITIZE=ON \
+  -DRADIXMILL_WERROR=ON -DRADIXMILL_PORTABLE_ENGINE=ON -DRADIXMILL_BENCH=OFF \
+  -DRADIXMILL_SYSTEM_TESTS=OFF >/dev/null
+cmake --build "$portable" --target engine_tests
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
+"$portable/tests/engine_tests" --gtest_brief=1
 ctest --test-dir "$build" --output-on-failure --timeout 600
 
 # Every parser and the engine under libFuzzer, briefly (scripts/fuzz.sh 600

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The spreadsheet application as the program reaches it: the Calc module,
 // loaded from beside the program (or from its installed module folder) the
-// first time it is needed. When the
-// module or the office suite behind it is missing, creating an application
-// fails, and the export says the application is not installed.
+// first time it is needed. When the module or the office suite behind it is
+// missing, creating an application fails, and the export says the
+// application is not installed.
 #pragma once
 
 #include "calc/calc_module.h"

@@ -12,6 +12,7 @@
 #include "app/splash_window.h"
 #include "app/window_platform.h"
 #include "cli/command_line.h"
+#include "core/platform.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     const auto app = StartWindowPlatform(argc, argv);
     if (!app)
         return 1;
-    QApplication::setApplicationName(QStringLiteral("Radixmill"));
+    QApplication::setApplicationName(ApplicationTitle);
     // Lets the desktop match the window with its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(RADIXMILL_APP_ID));
 
@@ -65,9 +66,9 @@ int main(int argc, char** argv) {
         return status != 0 ? status : loopStatus;
     } catch (const std::exception& error) {
         // Start-up has no report of its own: say what went wrong and stop.
-        QMessageBox::critical(
-            nullptr, QStringLiteral("Radixmill"),
-            QStringLiteral("Radixmill could not start:\n%1").arg(QString::fromUtf8(error.what())));
+        QMessageBox::critical(nullptr, ApplicationTitle,
+                              QStringLiteral("%1 could not start:\n%2")
+                                  .arg(ApplicationTitle, QString::fromUtf8(error.what())));
         return 1;
     }
 }

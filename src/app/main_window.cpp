@@ -11,6 +11,8 @@
 #include "app/program_icon.h"
 #include "app/skin.h"
 #include "core/error_report.h"
+#include "core/list_columns.h"
+#include "core/platform.h"
 #include "input/file_exists.h"
 #include "input/load_list_files.h"
 #include "input/number_list_editing.h"
@@ -52,8 +54,8 @@ QFont arialBold(double points) {
     return font;
 }
 
-// One text line, or a check box where it is taller: the rows of the lists
-// as the item view drew them before, with nothing between them.
+// One text line, or a check box where it is taller: the rows of the lists,
+// with nothing between them.
 int ListRowHeight(const QAbstractItemView& view) {
     return std::max(view.fontMetrics().height(),
                     view.style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, &view));
@@ -282,7 +284,7 @@ void MainWindow::load() {
     CenterOnScreen(*this, twips_, twips_.fromPixels(screen.width()),
                    twips_.fromPixels(screen.height()));
     ApplySkin(*this, services_.programFolder.holding(QStringLiteral("x/o.cjs")), skinPictures_);
-    setWindowTitle(QStringLiteral("Radixmill"));
+    setWindowTitle(ApplicationTitle);
     setWindowIcon(ProgramIcon());
 
     const QString cursorFile = QStringLiteral("HAND-M.CUR");
@@ -297,12 +299,7 @@ void MainWindow::load() {
                           services_.settings, services_.waiter, twips_,
                           twips_.fromPixels(screen.width()), twips_.fromPixels(screen.height())});
 
-    listView1_.addColumn(ResultsColumnTitles[0].toString());
-    listView1_.setColumnWidth(1, 7000);
-    for (const QStringView title : ResultsColumnTitles)
-        listView2_.addColumn(title.toString());
-    for (int c = 1; c <= 3; ++c)
-        listView2_.setColumnWidth(c, 2300);
+    AddListColumns(listView1_, listView2_);
 
     RestoreNumberList(listView1_, ReadSetting(services_.settings, ZipCodesKey, QString()),
                       [] { QCoreApplication::processEvents(); });

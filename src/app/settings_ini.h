@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The settings file's text: the INI dialect Qt's QSettings reads and writes
-// on Linux, so files written by earlier builds (which used QSettings) read
-// here, and files written here read in those builds. Only what the program
+// on Linux, so a file any QSettings program wrote under this name reads
+// here, and a file written here reads in QSettings. Only what the program
 // needs is done: find one key's value, decode it as QSettings would hand it
 // back as a string, and change that one value in place, leaving every other
 // byte of the file as it was. A file QSettings wrote comes out byte for byte

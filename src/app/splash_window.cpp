@@ -3,6 +3,7 @@
 
 #include "app/data_file.h"
 #include "app/placed_window.h"
+#include "core/platform.h"
 #include "core/pointer.h"
 #include "input/file_exists.h"
 
@@ -132,7 +133,7 @@ std::unique_ptr<SplashWindow> SplashShow(const SplashContext& context) {
     const QImage& picture = *read;
 
     auto window = std::make_unique<SplashWindow>(context.settings, context.twips);
-    window->setWindowTitle(QStringLiteral("Radixmill"));
+    window->setWindowTitle(ApplicationTitle);
     window->arrange(QPixmap::fromImage(picture), context.twips.fromPixels(picture.width()),
                     context.twips.fromPixels(picture.height()));
     window->show();

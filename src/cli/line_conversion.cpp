@@ -45,7 +45,7 @@ void LineConversion::decode(std::string_view bytes, std::u16string& text) {
 bool LineConversion::text(const LineReader::Line& line, std::u16string& number) {
     if (!line.cut)
         decode(line.text, number);
-    if (!line.cut && number.size() <= MaxNumberLength)
+    if (!line.cut && number.size() <= engine::modNumberSystem::MaxTextLength)
         return true;
     // Too long for the rule's 16-bit counters: the row keeps neither the
     // number nor a result.

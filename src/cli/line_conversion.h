@@ -4,6 +4,7 @@
 // plain words.
 #pragma once
 
+#include "engine/digits.h"
 #include "input/line_reader.h"
 
 #include <QString>
@@ -13,11 +14,10 @@
 
 namespace radixmill {
 
-// The longest number text the rule accepts, in characters, and the most
-// bytes of a line that can still hold no more characters than that (a
-// character takes at most three bytes in the system's encoding).
-inline constexpr std::size_t MaxNumberLength = 32767;
-inline constexpr std::size_t MaxNumberBytes = 3 * MaxNumberLength;
+// The most bytes of a line that can still hold no more characters than the
+// engine counts (a character takes at most three bytes in the system's
+// encoding).
+inline constexpr std::size_t MaxNumberBytes = 3 * engine::modNumberSystem::MaxTextLength;
 
 struct ConvertedLine {
     // The "Number(s)" cell: the line as the rule changed it ("" becomes

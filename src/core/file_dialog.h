@@ -12,6 +12,10 @@ class FileDialog {
   public:
     // Option bits the program sets.
     static constexpr int AllowMultiSelect = 0x200;
+    // What both uses set: the read-only box shown and ticked (0x1), several
+    // files (0x200), the newer dialog style (0x80000) and long file names
+    // (0x200000).
+    static constexpr int ListAndResultsFlags = 0x280201;
 
     virtual ~FileDialog() = default;
 

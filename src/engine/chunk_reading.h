@@ -5,15 +5,12 @@
 #pragma once
 
 #include "engine/digits.h"
+#include "engine/fast_paths.h"
 #include "engine/magnitude.h"
 
 #include <bit>
 #include <cstring>
 #include <type_traits>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace radixmill::engine::detail {
 
@@ -42,7 +39,7 @@ constexpr ChunkPlan planChunks(Limb base, Limb largestDigit) {
 // the 19 a limb could hold: the three left over would cost more one by one
 // than the extra chunks cost the limb arithmetic.
 template <Limb B> constexpr ChunkPlan plainChunks() {
-#if defined(__SSE2__)
+#if RADIXMILL_ENGINE_SSE2
     if (B == 10)
         return ChunkPlan{16, 10'000'000'000'000'000ULL};
 #endif
@@ -77,7 +74,7 @@ template <Limb B> inline std::int64_t fourSmallDigits(const char16_t* p) {
     return static_cast<std::int64_t>((pairs & 0xFFFF) * (B * B) + (pairs >> 32));
 }
 
-#if defined(__SSE2__)
+#if RADIXMILL_ENGINE_SSE2
 // The value of eight characters "0" to "9" (the first most significant), or
 // -1 when any of them is something else.
 inline std::int64_t eightDecimalDigits(const char16_t* p) {
@@ -106,7 +103,7 @@ inline Limb readChunk(const char16_t* p, std::size_t count, Base base, bool& abo
     Limb chunk = 0;
     std::size_t j = 0;
     if constexpr (std::is_same_v<Base, FixedBase<10>>) {
-#if defined(__SSE2__)
+#if RADIXMILL_ENGINE_SSE2
         for (; j + 8 <= count; j += 8) {
             const std::int64_t eight = eightDecimalDigits(p + j);
             if (eight < 0)
@@ -117,7 +114,7 @@ inline Limb readChunk(const char16_t* p, std::size_t count, Base base, bool& abo
     }
     if constexpr (std::is_same_v<Base, FixedBase<2>> || std::is_same_v<Base, FixedBase<8>> ||
                   std::is_same_v<Base, FixedBase<10>>) {
-        if constexpr (std::endian::native == std::endian::little) {
+        if constexpr (charactersFillWordLanesInOrder()) {
             constexpr Limb B = Base::value;
             for (; j + 4 <= count; j += 4) {
                 const std::int64_t four = fourSmallDigits<B>(p + j);

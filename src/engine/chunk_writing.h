@@ -5,15 +5,12 @@
 // limb writer and the short road of small values.
 #pragma once
 
+#include "engine/fast_paths.h"
 #include "engine/magnitude.h"
 
 #include <bit>
 #include <cstring>
 #include <type_traits>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace radixmill::engine::detail {
 
@@ -79,7 +76,7 @@ inline constexpr OctalPairs OctalPairTable = makeOctalPairs();
 // All 64 / Bits digits of one limb (leading zeros included), ending at `end`.
 template <unsigned Bits> inline void writeLimbDigits(Limb limb, char16_t* end) {
     static_assert(8 % Bits == 0);
-#if defined(__SSE2__)
+#if RADIXMILL_ENGINE_SSE2
     if constexpr (Bits == 4) {
         // The bytes most significant first, each split into its two nibbles.
         const Limb bigEndian = __builtin_bswap64(limb);
@@ -182,7 +179,7 @@ inline constexpr DigitPairs DecimalPairs = makeDigitPairs();
 // Four decimal digits of a value below 10^4 as four 16-bit characters,
 // computed side by side in the lanes of one machine word.
 inline void writeFourDecimal(std::uint32_t value, char16_t* out) {
-    if constexpr (std::endian::native == std::endian::little) {
+    if constexpr (charactersFillWordLanesInOrder()) {
         // Two-digit halves in 32-bit lanes, then tens and ones of both at once
         // (x * 103 >> 10 is x / 10 for x < 100).
         const Limb halves = (value / 100) | (Limb{value % 100} << 32);

@@ -4,15 +4,12 @@
 // packing for binary.
 #include "engine/chunk_reading.h"
 #include "engine/digits.h"
+#include "engine/fast_paths.h"
 #include "engine/magnitude.h"
 
 #include <array>
 #include <bit>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace radixmill::engine::detail {
 
@@ -66,7 +63,7 @@ bool mulAddWide(Magnitude& value, const Magnitude& factor, Limb add, std::size_t
 // Sixteen characters "0" or "1" (the first most significant) as bits; false
 // when any is something else.
 bool sixteenBits(const char16_t* chars, Limb& bits) {
-#if defined(__SSE2__)
+#if RADIXMILL_ENGINE_SSE2
     static constexpr auto reversed = [] {
         std::array<std::uint8_t, 256> t{};
         for (unsigned i = 0; i < 256; ++i)
@@ -101,7 +98,7 @@ bool sixteenBits(const char16_t* chars, Limb& bits) {
 // Sixty-four characters "0" or "1" (the first most significant) as one limb;
 // false when any is something else.
 bool sixtyFourBits(const char16_t* chars, Limb& limb) {
-#if defined(__SSE2__)
+#if RADIXMILL_ENGINE_SSE2
     // "0" and "1" are the two characters that equal "0" once their lowest
     // bit is cleared; that lowest bit, moved to the sign, is the digit.
     const __m128i even = _mm_set1_epi16(static_cast<short>(0xFFFE)), zeros = _mm_set1_epi16(u'0');

@@ -7,6 +7,7 @@
 
 #include "engine/chunk_reading.h"
 #include "engine/chunk_writing.h"
+#include "engine/fast_paths.h"
 
 #include <string>
 #include <string_view>
@@ -42,7 +43,7 @@ template <class Base> inline bool readSmallWith(std::u16string_view text, Base b
     return readTwoChunks(text, base, base.lenient, out, aboveBase);
 }
 
-#if defined(__SSE2__)
+#if RADIXMILL_ENGINE_SSE2
 // A decimal text of up to 38 plain digits "0" to "9" (below 10^38 < 2^128),
 // eight at a time; false for anything else, which the chunk reader handles.
 inline bool readPlainDecimal(std::u16string_view text, Wide& out) {
@@ -79,7 +80,7 @@ inline bool readPlainDecimal(std::u16string_view text, Wide& out) {
     case 8:
         return readSmallWith(text, FixedBase<8>{}, out);
     case 10:
-#if defined(__SSE2__)
+#if RADIXMILL_ENGINE_SSE2
         if (readPlainDecimal(text, out))
             return true;
 #endif

@@ -25,7 +25,7 @@ void PushButton3_Click(Form& form) {
     auto load = [&] { LoadListFile(form.listView1, path, form.events, form.messages); };
 
     guard.step(100, [&] { dialog.fileName.clear(); });
-    guard.step(102, [&] { dialog.flags = 0x280201; });
+    guard.step(102, [&] { dialog.flags = FileDialog::ListAndResultsFlags; });
     guard.step(104, [&] {
         dialog.dialogTitle =
             QStringLiteral("Load List(s) - Hold Ctrl to select multiple list files");

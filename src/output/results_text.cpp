@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "output/results_text.h"
 
+#include "engine/digits.h"
 #include "engine/errors.h"
 
 #include <algorithm>
@@ -79,7 +80,7 @@ void reserveText(QString& out, const ListModel& table, const PaddedLayout& layou
 } // namespace
 
 int PaddedLayout::widthOf(qsizetype length) {
-    if (length > MaxColumnWidth)
+    if (length > static_cast<qsizetype>(engine::modNumberSystem::MaxTextLength))
         throw engine::OverflowError();
     return static_cast<int>(length);
 }

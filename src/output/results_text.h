@@ -11,6 +11,7 @@
 // through them, so the two can never drift apart.
 #pragma once
 
+#include "core/list_columns.h"
 #include "core/list_model.h"
 #include "core/platform.h"
 
@@ -24,13 +25,6 @@ namespace radixmill {
 
 enum class ResultsForm { File, Clipboard };
 
-// The results table's column titles, first to last.
-inline constexpr std::array<QStringView, 3> ResultsColumnTitles = {u"Number(s)", u"Conversion",
-                                                                   u"Result"};
-
-// The widest text a column width can hold; a longer one is an overflow.
-inline constexpr int MaxColumnWidth = 32767;
-
 // Where the cells of one form go. `Out` appends text of the kind the caller
 // holds with `text(view)` and a run of one ASCII character with
 // `ascii(char, count)`; `View` is QStringView or, for text already encoded,
@@ -43,7 +37,8 @@ class PaddedLayout {
     // The width a column starts from before its cells are measured: the
     // file form counts the header, the clipboard form does not.
     int startWidth(QStringView header) const { return file_ ? widthOf(header.size()) : 0; }
-    // The width a text of `length` characters needs; past MaxColumnWidth an
+    // The width a text of `length` characters needs. Widths are counted in
+    // 16 bits like every text the engine counts: past MaxTextLength an
     // overflow error.
     static int widthOf(qsizetype length);
 

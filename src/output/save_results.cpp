@@ -38,7 +38,7 @@ void PushButton4_Click(Form& form) {
     GuardedHandler guard(form.messages, QStringLiteral("PushButton4_Click"));
     FileDialog& dialog = form.commonDialog1;
     QString path;
-    guard.step(106, [&] { dialog.flags = 2621953; });
+    guard.step(106, [&] { dialog.flags = FileDialog::ListAndResultsFlags; });
     guard.step(108, [&] { dialog.dialogTitle = QStringLiteral("Save"); });
     guard.step(110, [&] { dialog.filter = ResultsFileFilter; });
     guard.step(112, [&] { dialog.showSave(); });

@@ -64,8 +64,8 @@ TEST(SettingsFormat, MatchesQSettingsByteForByteOnRandomValues) {
                 settings.setValue(key, randomText(random));
         }
         former = contentOf(theirs);
-        // The close of today's build: a fresh QSettings reads the file (under
-        // a new name: QSettings keeps the files it wrote) and sets the value.
+        // QSettings' own close: a fresh QSettings reads the file (under a new
+        // name: QSettings keeps the files it wrote) and sets the value.
         const QString closed = theirs + QStringLiteral(".closed");
         {
             QFile copy(closed);

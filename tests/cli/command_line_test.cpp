@@ -2,7 +2,6 @@
 // End-to-end: runs the built program with arguments and looks at what it
 // prints, writes and returns.
 #include "output/results_text.h"
-#include "retained/headless_form.h"
 #include "run/conversion_run.h"
 #include "support/doubles.h"
 #include "support/files.h"
@@ -569,7 +568,7 @@ TEST_F(CommandLineTest, PaddedFormsAreTheWindowsSavedAndCopiedText) {
     const QString path = file("list.txt", list);
     for (const QString& kind :
          {QStringLiteral("Decimal To Binary"), QStringLiteral("Octal To Hexadecimal")}) {
-        radixmill::HeadlessForm window;
+        radixmill::testing::FakeForm window;
         window.combo1.text = kind;
         QStringList entries = QString::fromUtf8(list).split('\n');
         entries.removeLast();

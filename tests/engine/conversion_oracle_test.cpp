@@ -5,7 +5,6 @@
 #include "engine/conversion.h"
 #include "engine/digits.h"
 #include "engine/errors.h"
-#include "retained/decimal_conversion.h"
 
 #include <cfloat>
 #include <gmp.h>
@@ -104,23 +103,6 @@ TEST(ConvertNumberOracle, AgreesWithGmpForRaisedAndUnusualBases) {
                 << "from " << from << " to " << to;
         else
             ASSERT_THROW(ConvertNumber(number, decimal(from), decimal(to)), OverflowError);
-    }
-}
-
-TEST(ConvertNumberOracle, ToDecimalAgreesWithGmpPastTheDoubleLimit) {
-    std::mt19937_64 rng(99);
-    for (int round = 0; round < 200; ++round) {
-        const unsigned from = 2 + rng() % 35;
-        const std::u16string number = randomNumber(rng, from, rng() % 3000, false);
-        Mpz value;
-        for (char16_t c : number) {
-            mpz_mul_ui(value.v, value.v, from);
-            mpz_add_ui(value.v, value.v, digitOf(c));
-        }
-        std::string text(mpz_sizeinbase(value.v, 10) + 2, '\0');
-        mpz_get_str(text.data(), 10, value.v);
-        text.resize(std::char_traits<char>::length(text.c_str()));
-        ASSERT_EQ(ToDecimal(number, decimal(from)), std::u16string(text.begin(), text.end()));
     }
 }
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "engine/conversion.h"
 #include "engine/errors.h"
-#include "retained/decimal_conversion.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +40,10 @@ TEST(ConvertNumber, ConvertsTheDocumentedExamples) {
         {u"Z", u"36", u"36", u"Z"},
         {u"255", u"10", u"36", u"73"},
         {u"1 0", u"10", u"16", u"64"},
+        {u"Z", u"36", u"10", u"35"},
+        {u"10", u"36", u"10", u"36"},
+        {u"35", u"10", u"36", u"Z"},
+        {u"0255", u"10", u"16", u"FF"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ConvertNumber(c.number, c.from, c.to), c.result)
@@ -104,29 +107,4 @@ TEST(ConvertNumber, ChecksTheTargetBase) {
     EXPECT_THROW(ConvertNumber(u"5", u"10", u"4294967296"), OverflowError);
     EXPECT_THROW(ConvertNumber(u"5", u"", u"10"), TypeMismatchError);
     EXPECT_THROW(ConvertNumber(u"5", u"1x", u"10"), TypeMismatchError);
-}
-
-TEST(ToDecimalAndFromDecimal, MatchTheirExamples) {
-    EXPECT_EQ(ToDecimal(u"Z", u"36"), u"35");
-    EXPECT_EQ(ToDecimal(u"10", u"36"), u"36");
-    EXPECT_EQ(ToDecimal(u"", u"10"), u"0");
-    EXPECT_EQ(ToDecimal(u"bA1", u"16"), u"2977"); // lower case reads as upper case
-    EXPECT_EQ(FromDecimal(u"35", u"36"), u"Z");
-    EXPECT_EQ(FromDecimal(u"0255", u"16"), u"FF");
-    EXPECT_EQ(FromDecimal(u"427", u"8"), u"653");
-    EXPECT_EQ(FromDecimal(u"000", u"2"), u"0");
-    EXPECT_EQ(FromDecimal(repeat(u'9', 308), u"10"), repeat(u'9', 308));
-    EXPECT_THROW(FromDecimal(repeat(u'9', 309), u"16"), OverflowError);
-    EXPECT_THROW(FromDecimal(u"12A", u"16"), TypeMismatchError);
-}
-
-TEST(ToDecimal, IsExactBeyondTheDoubleRange) {
-    // 2^1024 and far beyond: no double limit on the way to decimal.
-    EXPECT_EQ(ToDecimal(u"1" + repeat(u'0', 1024), u"2").substr(0, 12), u"179769313486");
-    const std::u16string longest = repeat(u'Z', 32767);
-    const std::u16string decimal = ToDecimal(longest, u"36"); // 36^32767 - 1
-    EXPECT_EQ(decimal.size(), 50996u);
-    EXPECT_EQ(decimal.back(), u'5'); // 36^n ends in 6, so 36^n - 1 ends in 5
-    EXPECT_THROW(ToDecimal(repeat(u'1', 32768), u"2"), OverflowError);
-    EXPECT_EQ(ReverseText(u"653"), u"356");
 }

@@ -1,56 +1,35 @@
 // SPDX-License-Identifier: MIT
+#include "engine/conversion.h"
 #include "engine/digits.h"
 #include "engine/errors.h"
-#include "retained/digit_values.h"
 
 #include <gtest/gtest.h>
 
 using namespace radixmill::engine;
 using namespace radixmill::engine::modNumberSystem;
 
-TEST(DigitValue, ReadsTheLenientAlphabet) {
+TEST(DigitAlphabet, ReadsLenientlyAndWritesUpperCase) {
     const struct {
-        std::u16string character;
-        double value;
+        char16_t character;
+        unsigned value;
     } cases[] = {
-        {u"7", 7},
-        {u"0", 0},
-        {u"9", 9},
-        {u"a", 10},
-        {u"A", 10},
-        {u"F", 15},
-        {u"z", 35},
-        {u"Z", 35},
-        {u"-", 0},
-        {u" ", 0},
-        {u".", 0},
-        {u"@", 0},
-        {u"[", 0},
-        {u"`", 0},
-        {u"{", 0},
-        {u"/", 0},
-        {u":", 0},
-        {u"\u00e4", 0},
-        {u"\u0131", 0}, // dotless i upper-cases to "I"
-                        // elsewhere; here it is not a
-                        // digit
-        {u"\uff11", 0}, // fullwidth one
+        // Digits and letters of either case; then what is no digit, down to
+        // a dotless i (upper-cased it would be "I") and a fullwidth one.
+        {u'7', 7},  {u'0', 0},  {u'9', 9},      {u'a', 10},     {u'A', 10},
+        {u'F', 15}, {u'z', 35}, {u'Z', 35},     {u'-', 0},      {u' ', 0},
+        {u'.', 0},  {u'@', 0},  {u'[', 0},      {u'`', 0},      {u'{', 0},
+        {u'/', 0},  {u':', 0},  {u'\u00e4', 0}, {u'\u0131', 0}, {u'\uff11', 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DigitValue(c.character), c.value)
-            << "character U+" << std::hex << static_cast<int>(c.character[0]);
-}
-
-TEST(DigitChar, WritesUpperCaseAndNothingAbove35) {
-    const struct {
-        double value;
-        std::u16string text;
-    } cases[] = {
-        {0, u"0"}, {9, u"9"}, {10, u"A"}, {15, u"F"}, {35, u"Z"}, {36, u""}, {1e300, u""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(DigitChar(c.value), c.text) << c.value;
-    EXPECT_EQ(DigitChar(-0.0), u"0");
+        EXPECT_EQ(digitOf(c.character), c.value)
+            << "character U+" << std::hex << static_cast<int>(c.character);
+    // Written digits are upper case, read back as the same values.
+    for (unsigned value = 0; value < 36; ++value) {
+        const char16_t written =
+            static_cast<char16_t>(value < 10 ? u'0' + value : u'A' + value - 10);
+        EXPECT_EQ(ConvertNumber(std::u16string(1, written), 36, 36), std::u16string(1, written));
+        EXPECT_EQ(digitOf(written), value);
+    }
 }
 
 TEST(MinimalBase, IsTheLargestDigitPlusOne) {
@@ -79,14 +58,4 @@ TEST(MinimalBase, CountsAtMost32767Characters) {
     EXPECT_EQ(MinimalBase(longest), 2);
     std::u16string tooLong(32768, u'1');
     EXPECT_THROW(MinimalBase(tooLong), OverflowError);
-}
-
-TEST(LargestValue, FoldsWithLargerOf) {
-    EXPECT_EQ(LargestValue({4}), 4);
-    EXPECT_EQ(LargestValue({3, 9}), 9);
-    EXPECT_EQ(LargestValue({3, 9, 1, 35, 2}), 35);
-    EXPECT_THROW(LargestValue({}), EngineError);
-    EXPECT_EQ(LargerOf(0, 35), 35);
-    EXPECT_EQ(LargerOf(35, 0), 35);
-    EXPECT_EQ(LargerOf(12, 12), 12);
 }

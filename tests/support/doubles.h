@@ -3,10 +3,10 @@
 #pragma once
 
 #include "core/form.h"
+#include "core/list_columns.h"
 
 #include <deque>
 #include <functional>
-#include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
 #include <QString>
@@ -140,12 +140,7 @@ inline std::vector<QString> entries(const ListModel& list) {
 
 // The main window's parts as doubles, with both lists laid out as at start-up.
 struct FakeForm {
-    FakeForm() : listView2(true) {
-        listView1.addColumn(QStringLiteral("Number(s)"));
-        listView2.addColumn(QStringLiteral("Number(s)"));
-        listView2.addColumn(QStringLiteral("Conversion"));
-        listView2.addColumn(QStringLiteral("Result"));
-    }
+    FakeForm() : listView2(true) { AddListColumns(listView1, listView2); }
     ListModel listView1;
     ListModel listView2;
     FakeSelector combo1;
