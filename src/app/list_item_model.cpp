@@ -9,13 +9,13 @@ namespace {
 
 // A cell's text as shown: a text longer than `MaxShownChars` is cut (never
 // inside a surrogate pair) and ends in an ellipsis.
-QString shownText(QStringView text) {
+QString shownText(ListText text) {
     if (text.size() <= ListItemModel::MaxShownChars)
         return text.toString();
     qsizetype cut = ListItemModel::MaxShownChars;
-    if (text[cut - 1].isHighSurrogate())
+    if (QChar::isHighSurrogate(text.at(cut - 1)))
         --cut;
-    return text.first(cut).toString() + QChar(0x2026);
+    return text.visit([cut](auto whole) { return whole.first(cut).toString() + QChar(0x2026); });
 }
 
 } // namespace

@@ -17,7 +17,7 @@ QString NumberListValue(const ListModel& numbers) {
     QString value;
     value.reserve(size);
     for (int i = 1; i <= count; ++i) {
-        value += numbers.mainTextView(i);
+        numbers.mainTextView(i).visit([&value](auto text) { value += text; });
         value += QLatin1Char(';');
     }
     return value;
