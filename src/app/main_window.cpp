@@ -6,6 +6,7 @@
 #include "app/handler_boundary.h"
 #include "app/key_codes.h"
 #include "app/list_header.h"
+#include "app/number_list_restore.h"
 #include "app/number_list_setting.h"
 #include "app/placed_window.h"
 #include "app/program_icon.h"
@@ -301,8 +302,13 @@ void MainWindow::load() {
 
     AddListColumns(listView1_, listView2_);
 
-    RestoreNumberList(listView1_, ReadSetting(services_.settings, ZipCodesKey, QString()),
-                      [] { QCoreApplication::processEvents(); });
+    // The list fills once the window is up (see NumberListRestore).
+    auto stored =
+        std::make_shared<StoredNumberList>(ReadSetting(services_.settings, ZipCodesKey, QString()));
+    restore_ = std::make_unique<NumberListRestore>(
+        [this, stored] { return stored->appendBatch(listView1_); },
+        [this] { listItems1_.showAppendedRows(); });
+    restore_->start();
     // A settings file that could not be read leaves the list empty: say why.
     if (const QString problem = services_.settings.takeReadProblem(); !problem.isEmpty())
         services_.dialogs.show(problem, MessageIcon::Warning);
@@ -315,7 +321,10 @@ void MainWindow::load() {
 
 void MainWindow::saveNumberList() {
     // Saved at every request: a logout that was cancelled is followed by
-    // more editing, and the close after it must keep that too.
+    // more editing, and the close after it must keep that too. A list still
+    // filling is saved whole.
+    if (restore_)
+        restore_->finish();
     WriteSetting(services_.settings, ZipCodesKey, NumberListValue(listView1_));
     QCoreApplication::processEvents();
 }

@@ -31,6 +31,8 @@ class QTableView;
 
 namespace radixmill {
 
+class NumberListRestore;
+
 // What the window needs from outside; tests hand in their own.
 struct MainWindowServices {
     ProgramFolders programFolder;
@@ -109,6 +111,7 @@ class MainWindow : public QWidget {
     Form form_;
     std::optional<QCursor> handCursor_;
     std::unique_ptr<SplashWindow> splash_;
+    std::unique_ptr<NumberListRestore> restore_;
     SkinPictures skinPictures_;
 };
 

@@ -23,32 +23,38 @@ QString NumberListValue(const ListModel& numbers) {
     return value;
 }
 
-void RestoreNumberList(ListModel& numbers, const QString& value,
-                       const std::function<void()>& letEventsIn) {
+bool StoredNumberList::appendBatch(ListModel& numbers) {
     // Views into the value, handed over a batch at a time: a list of ten
     // million entries needs no ten million strings, nor as many views at
-    // once, and events get in between batches.
-    constexpr std::size_t Batch = 1 << 16;
+    // once.
+    constexpr std::size_t Batch = 1 << 15;
+    std::vector<QStringView> entries;
+    entries.reserve(std::min<std::size_t>(Batch, std::size_t(value_.size() - at_) / 2 + 1));
+    const QStringView rest = QStringView(value_).sliced(at_);
+    qsizetype used = 0;
+    for (QStringView piece : rest.tokenize(u';', Qt::SkipEmptyParts)) {
+        entries.push_back(piece);
+        used = piece.data() - rest.data() + piece.size();
+        if (entries.size() == Batch)
+            break;
+    }
+    numbers.appendRows(entries);
+    at_ = entries.size() == Batch ? at_ + used : value_.size();
+    return at_ < value_.size();
+}
+
+void RestoreNumberList(ListModel& numbers, const QString& value,
+                       const std::function<void()>& letEventsIn) {
     constexpr qint64 EventsEveryMs = 50;
     QElapsedTimer sinceEvents;
     sinceEvents.start();
-    std::vector<QStringView> entries;
-    entries.reserve(std::min<std::size_t>(Batch, std::size_t(value.size() / 2 + 1)));
-    auto handOver = [&] {
-        numbers.appendRows(entries);
-        entries.clear();
+    StoredNumberList stored(value);
+    while (stored.appendBatch(numbers)) {
         if (letEventsIn && sinceEvents.elapsed() >= EventsEveryMs) {
             letEventsIn();
             sinceEvents.restart();
         }
-    };
-    for (QStringView piece : QStringView(value).tokenize(u';', Qt::SkipEmptyParts)) {
-        entries.push_back(piece);
-        if (entries.size() == Batch)
-            handOver();
     }
-    if (!entries.empty())
-        handOver();
 }
 
 } // namespace radixmill

@@ -14,9 +14,21 @@ inline const QString ZipCodesKey = QStringLiteral("Zip Codes");
 
 QString NumberListValue(const ListModel& numbers);
 
-// Appends the entries of a stored value: split at every ";", empty pieces
-// skipped, the rest unchanged. A long value lets events in (`letEventsIn`)
-// at least every tenth of a second.
+// The entries of a stored value, split at every ";" with empty pieces
+// skipped and the rest unchanged, appended a batch at a time.
+class StoredNumberList {
+  public:
+    explicit StoredNumberList(QString value) : value_(std::move(value)) {}
+    // Appends the next batch of entries; false once every entry is in.
+    bool appendBatch(ListModel& numbers);
+
+  private:
+    QString value_;
+    qsizetype at_ = 0;
+};
+
+// Appends the entries of a stored value all at once. A long value lets
+// events in (`letEventsIn`) at least every tenth of a second.
 void RestoreNumberList(ListModel& numbers, const QString& value,
                        const std::function<void()>& letEventsIn = {});
 

@@ -200,10 +200,15 @@ TEST_F(WindowTest, ARowWithAVeryLongTextPaintsAPrefixAndKeepsTheWholeText) {
     EXPECT_EQ(w.form().listView1.mainTextView(1), huge) << "the stored text stays whole";
 }
 
-TEST_F(WindowTest, RestoresAListOfManyBatchesInOrder) {
+TEST_F(WindowTest, RestoresAListOfManyBatchesInOrderBeforeAnyClick) {
     WriteSetting(settings, ZipCodesKey, numbersUpTo(140'000));
     const ListModel& numbers = openWindow().form().listView1;
-    ASSERT_EQ(numbers.entryCount(), 140'000);
+    // A click while the list fills meets the whole list: the number it adds
+    // comes last.
+    dialogs.answers = {"added"};
+    QTest::mouseClick(control<QPushButton>("PushButton6"), Qt::LeftButton);
+    ASSERT_EQ(numbers.entryCount(), 140'001);
+    EXPECT_EQ(numbers.mainText(140'001), "added");
     for (int i : {1, 65'536, 65'537, 131'073, 140'000})
         EXPECT_EQ(numbers.mainText(i), QString::number(i));
 }
