@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Drives the built program on a real X display (Xvfb, the xcb platform) the
 // way a user does, with real pointer and key events (XTest), and times what
-// the user waits for. The N saved entries come from a settings file in a
-// fresh XDG_CONFIG_HOME; the same numbers go through `radixmill convert
-// --form clipboard` in the same run:
+// the user waits for. The N saved entries (20-digit decimals) come from a
+// settings file in a fresh XDG_CONFIG_HOME; the same numbers go through
+// `radixmill convert --form clipboard` in the same run. It works with or
+// without a window manager (which puts each window into a frame of its own):
 //   shown      start until the main window is mapped; idle: until it answers
 //   run        click on "Start Converting" (window idle) until "Done." is up
 //   cli        the command line on the same numbers, and run / cli
@@ -55,7 +56,7 @@ double secondsSince(Clock::time_point start) {
 struct Session {
     Display* x = nullptr;
     Window root = 0;
-    Window main = 0;
+    Window main = 0, mainFrame = 0; // the frame is the window itself without a manager
     Atom protocols = 0, ping = 0, deleteWindow = 0;
     long pingSent = 0, pingAnswered = 0;
     Clock::time_point pingAt;
@@ -144,6 +145,25 @@ std::string nameOf(const Session& s, Window w) {
     return text;
 }
 
+// The program's own window in a top-level one: itself, or the named window
+// inside a window manager's frame.
+Window clientOf(const Session& s, Window w, int depth = 0) {
+    if (!nameOf(s, w).empty() || depth == 3)
+        return w;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(s.x, w, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i) {
+            const Window client = clientOf(s, children[i], depth + 1);
+            found = nameOf(s, client).empty() ? 0 : client;
+        }
+        if (children)
+            XFree(children);
+    }
+    return found ? found : w;
+}
+
 // Positions in the window's twips, turned into screen pixels.
 struct Place {
     int originX = 0, originY = 0;
@@ -184,7 +204,7 @@ void key(Session& s, KeySym sym, KeySym modifier = NoSymbol) {
 // The settings file the program restores N entries from, and the same
 // numbers as a list file for the command line.
 void writeInputs(const std::string& dir, int count) {
-    const std::vector<QString> numbers = randomNumbers(count);
+    const std::vector<QString> numbers = randomNumbers(count, 20);
     std::ofstream conf(dir + "/Quillmere.conf", std::ios::binary);
     std::ofstream list(dir + "/numbers.txt", std::ios::binary);
     conf << "[Radixmill]\nZip%20Codes=\"";
@@ -247,9 +267,13 @@ pid_t start(Session& s, const std::string& program, Figures& f) {
     const auto begin = Clock::now();
     const pid_t pid = spawn({program});
     waitFor(s, [&](const XEvent& e) {
-        if (!isTopLevelMap(s, e) || nameOf(s, e.xmap.window) != "Radixmill")
+        if (!isTopLevelMap(s, e))
             return false;
-        s.main = e.xmap.window;
+        const Window client = clientOf(s, e.xmap.window);
+        if (nameOf(s, client) != "Radixmill")
+            return false;
+        s.main = client;
+        s.mainFrame = e.xmap.window;
         return true;
     });
     f.shown = secondsSince(begin);
@@ -266,10 +290,12 @@ void convert(Session& s, const Place& p, Figures& f) {
     s.pingInBackground = true;
     const auto begin = Clock::now();
     click(s, p.x(4020), p.y(4147));
+    Window frame = 0;
     waitFor(s, [&](const XEvent& e) {
-        if (!isTopLevelMap(s, e) || e.xmap.window == s.main)
+        if (!isTopLevelMap(s, e) || e.xmap.window == s.mainFrame)
             return false;
-        box = e.xmap.window;
+        frame = e.xmap.window;
+        box = clientOf(s, frame);
         return true;
     });
     f.run = secondsSince(begin);
@@ -278,7 +304,9 @@ void convert(Session& s, const Place& p, Figures& f) {
     roundTrip(s);
     XSetInputFocus(s.x, box, RevertToParent, CurrentTime);
     key(s, XK_Return);
-    waitFor(s, [&](const XEvent& e) { return e.type == UnmapNotify && e.xunmap.window == box; });
+    waitFor(s, [&](const XEvent& e) {
+        return e.type == UnmapNotify && (e.xunmap.window == box || e.xunmap.window == frame);
+    });
 }
 
 double timed(Session& s, const std::function<void()>& events) {
