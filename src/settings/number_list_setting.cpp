@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/number_list_setting.h"
+#include "settings/number_list_setting.h"
 
 #include <algorithm>
 #include <QElapsedTimer>
@@ -27,7 +27,7 @@ bool StoredNumberList::appendBatch(ListModel& numbers) {
     // Views into the value, handed over a batch at a time: a list of ten
     // million entries needs no ten million strings, nor as many views at
     // once.
-    constexpr std::size_t Batch = 1 << 15;
+    constexpr std::size_t Batch = 1 << 16;
     std::vector<QStringView> entries;
     entries.reserve(std::min<std::size_t>(Batch, std::size_t(value_.size() - at_) / 2 + 1));
     const QStringView rest = QStringView(value_).sliced(at_);
@@ -44,13 +44,14 @@ bool StoredNumberList::appendBatch(ListModel& numbers) {
 }
 
 void RestoreNumberList(ListModel& numbers, const QString& value,
-                       const std::function<void()>& letEventsIn) {
-    constexpr qint64 EventsEveryMs = 50;
+                       const std::function<void()>& letEventsIn,
+                       std::chrono::milliseconds eventsEvery) {
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     StoredNumberList stored(value);
-    while (stored.appendBatch(numbers)) {
-        if (letEventsIn && sinceEvents.elapsed() >= EventsEveryMs) {
+    for (bool more = true; more;) {
+        more = stored.appendBatch(numbers);
+        if (letEventsIn && sinceEvents.elapsed() >= eventsEvery.count()) {
             letEventsIn();
             sinceEvents.restart();
         }
