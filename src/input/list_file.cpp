@@ -66,33 +66,6 @@ class ReadPump {
     QElapsedTimer since_;
 };
 
-// A regular file, a block at a time, straight into the list: only the line
-// being read is ever held, however large the file.
-void appendRegularFile(ListModel& list, UnblockedFile& file, EventPump& events,
-                       std::chrono::milliseconds pumpEvery) {
-    constexpr std::size_t Block = 1 << 20;
-    ListTextAppender appender(list, events, pumpEvery);
-    ReadPump pump(events);
-    std::vector<char> buffer(Block);
-    std::size_t kept = 0; // the start of a line, carried to the next read
-    qint64 total = 0;
-    for (;;) {
-        if (buffer.size() - kept < Block / 2) // a long line: room for it to go on
-            buffer.resize(buffer.size() * 2);
-        const std::size_t got = file.read(buffer.data() + kept, buffer.size() - kept, events);
-        total += static_cast<qint64>(got);
-        if (total > ListFileLimit)
-            throw tooLarge();
-        const std::size_t have = kept + got;
-        const std::size_t used = appender.append(std::string_view(buffer.data(), have), got == 0);
-        if (got == 0)
-            return;
-        kept = have - used;
-        std::memmove(buffer.data(), buffer.data() + used, kept);
-        pump();
-    }
-}
-
 // Any file as a whole: a pipe or a device, which has no size to go by.
 QByteArray readWhole(UnblockedFile& file, EventPump& events) {
     constexpr qint64 limit = ListFileLimit;
@@ -143,6 +116,32 @@ QByteArray readWhole(UnblockedFile& file, EventPump& events) {
 
 } // namespace
 
+void AppendListBlocks(ListModel& list, const std::function<std::size_t(char*, std::size_t)>& read,
+                      EventPump& events, std::chrono::milliseconds pumpEvery) {
+    // Only the line being read is ever held, however large the file.
+    constexpr std::size_t Block = 1 << 20;
+    ListTextAppender appender(list, events, pumpEvery);
+    ReadPump pump(events);
+    std::vector<char> buffer(Block);
+    std::size_t kept = 0; // the start of a line, carried to the next read
+    qint64 total = 0;
+    for (;;) {
+        if (buffer.size() - kept < Block / 2) // a long line: room for it to go on
+            buffer.resize(buffer.size() * 2);
+        const std::size_t got = read(buffer.data() + kept, buffer.size() - kept);
+        total += static_cast<qint64>(got);
+        if (total > ListFileLimit)
+            throw tooLarge();
+        const std::size_t have = kept + got;
+        const std::size_t used = appender.append(std::string_view(buffer.data(), have), got == 0);
+        if (got == 0)
+            return;
+        kept = have - used;
+        std::memmove(buffer.data(), buffer.data() + used, kept);
+        pump();
+    }
+}
+
 QByteArray ReadListFile(const QString& path, EventPump& events) {
     UnblockedFile file = UnblockedFile::forReading(path);
     return readWhole(file, events);
@@ -158,7 +157,9 @@ void LoadListFile(ListModel& list, const QString& path, EventPump& events, Messa
     if (file.size() > ListFileLimit)
         throw tooLarge();
     if (file.regular()) {
-        appendRegularFile(list, file, events, pumpEvery);
+        AppendListBlocks(
+            list, [&](char* into, std::size_t size) { return file.read(into, size, events); },
+            events, pumpEvery);
         return;
     }
     // A pipe or a device may never end: its bytes are all read, up to the

@@ -48,6 +48,12 @@ inline constexpr qint64 ListFileLimit = qint64{1} << 31;
 // reason.
 QByteArray ReadListFile(const QString& path, EventPump& events);
 
+// The bytes that `read` hands over a block at a time (0 at their end), cut
+// into entries as they come: the road of a regular file.
+void AppendListBlocks(ListModel& list, const std::function<std::size_t(char*, std::size_t)>& read,
+                      EventPump& events,
+                      std::chrono::milliseconds pumpEvery = std::chrono::milliseconds(25));
+
 // The same for bytes already read (standard input, for one): decoded in the
 // system's encoding and appended by the same rules.
 void AppendListText(ListModel& list, const QByteArray& bytes, EventPump& events,
