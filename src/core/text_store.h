@@ -40,6 +40,10 @@ class ListText {
     template <class Use> decltype(auto) visit(Use&& use) const {
         return wide_ ? use(utf16()) : use(latin1());
     }
+    ListText sliced(qsizetype from, qsizetype count) const {
+        return wide_ ? ListText(utf16().sliced(from, count))
+                     : ListText(latin1().sliced(from, count));
+    }
     QString toString() const { return wide_ ? utf16().toString() : QString(latin1()); }
     // The character at `i` (0-based).
     char16_t at(qsizetype i) const {
