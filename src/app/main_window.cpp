@@ -304,21 +304,28 @@ void MainWindow::load() {
 
     AddListColumns(listView1_, listView2_);
 
-    // The list fills once the window is up (see NumberListRestore).
-    auto stored =
-        std::make_shared<StoredNumberList>(ReadSetting(services_.settings, ZipCodesKey, QString()));
+    // The list fills once the window is up (see NumberListRestore), read
+    // from the settings file as it goes.
+    auto stored = std::make_shared<StoredNumberList>(services_.settings);
     restore_ = std::make_unique<NumberListRestore>(
         [this, stored] { return stored->appendBatch(listView1_); },
-        [this] { listItems1_.showAppendedRows(); });
+        [this] {
+            listItems1_.showAppendedRows();
+            tellReadProblem();
+        });
     restore_->start();
-    // A settings file that could not be read leaves the list empty: say why.
-    if (const QString problem = services_.settings.takeReadProblem(); !problem.isEmpty())
-        services_.dialogs.show(problem, MessageIcon::Warning);
+    tellReadProblem();
 
     for (const ConversionKind& kind : ConversionKinds)
         combo1_->addItem(textOf(kind));
     combo1_->setCurrentIndex(0);
     listView1View_->setFocus();
+}
+
+void MainWindow::tellReadProblem() {
+    // A settings file that could not be read leaves the list empty: say why.
+    if (const QString problem = services_.settings.takeReadProblem(); !problem.isEmpty())
+        services_.dialogs.show(problem, MessageIcon::Warning);
 }
 
 void MainWindow::saveNumberList() {
@@ -327,7 +334,10 @@ void MainWindow::saveNumberList() {
     // filling is saved whole.
     if (restore_)
         restore_->finish();
-    WriteSetting(services_.settings, ZipCodesKey, NumberListValue(listView1_));
+    // A long list takes a while to write: the window keeps answering (it
+    // paints, the desktop sees it alive), but takes no input any more.
+    SaveNumberList(services_.settings, listView1_,
+                   [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     QCoreApplication::processEvents();
 }
 

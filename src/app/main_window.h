@@ -85,6 +85,7 @@ class MainWindow : public QWidget {
     bool clickOnEnter(QObject* watched, const QKeyEvent& key);
     void showPointer(PointerShape shape);
     void saveNumberList();
+    void tellReadProblem();
     void tickSelectedResults();
 
     MainWindowServices services_;

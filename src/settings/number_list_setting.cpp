@@ -2,10 +2,20 @@
 #include "settings/number_list_setting.h"
 
 #include <algorithm>
+#include <cstring>
 #include <QElapsedTimer>
-#include <vector>
 
 namespace radixmill {
+
+namespace {
+
+bool holdsNull(ListText text) {
+    if (text.isWide())
+        return text.utf16().contains(QChar(0));
+    return std::memchr(text.latin1().data(), 0, static_cast<std::size_t>(text.size())) != nullptr;
+}
+
+} // namespace
 
 QString NumberListValue(const ListModel& numbers) {
     // Sized first and filled in place: a million entries cost no million
@@ -23,24 +33,54 @@ QString NumberListValue(const ListModel& numbers) {
     return value;
 }
 
+void SaveNumberList(SettingsStore& store, const ListModel& numbers,
+                    const std::function<void()>& letEventsIn) {
+    // The value's form depends on the whole: told first, from the entries.
+    const int count = numbers.entryCount();
+    ini::ValueEncoder::Form form;
+    form.quoted = count > 0; // every entry is followed by ";"
+    form.startsWithAt =
+        count > 0 && numbers.mainTextView(1).size() > 0 && numbers.mainTextView(1).at(0) == u'@';
+    for (int i = 1; i <= count && !form.hasNull; ++i)
+        form.hasNull = holdsNull(numbers.mainTextView(i));
+    const ListText separator = QLatin1StringView(";");
+    int row = 1;
+    bool textGiven = false;
+    store.writePieces(
+        SettingsApplication, SettingsSection, ZipCodesKey, form,
+        [&](ListText& piece) {
+            if (row > count)
+                return false;
+            piece = textGiven ? separator : numbers.mainTextView(row);
+            row += textGiven ? 1 : 0;
+            textGiven = !textGiven;
+            return true;
+        },
+        letEventsIn);
+}
+
+StoredNumberList::StoredNumberList(const SettingsStore& store)
+    : pieces_(store.readPieces(SettingsApplication, SettingsSection, ZipCodesKey, u';')) {}
+
 bool StoredNumberList::appendBatch(ListModel& numbers) {
-    // Views into the value, handed over a batch at a time: a list of ten
-    // million entries needs no ten million strings, nor as many views at
-    // once.
-    constexpr std::size_t Batch = 1 << 16;
-    std::vector<QStringView> entries;
-    entries.reserve(std::min<std::size_t>(Batch, std::size_t(value_.size() - at_) / 2 + 1));
-    const QStringView rest = QStringView(value_).sliced(at_);
-    qsizetype used = 0;
-    for (QStringView piece : rest.tokenize(u';', Qt::SkipEmptyParts)) {
-        entries.push_back(piece);
-        used = piece.data() - rest.data() + piece.size();
-        if (entries.size() == Batch)
-            break;
-    }
-    numbers.appendRows(entries);
-    at_ = entries.size() == Batch ? at_ + used : value_.size();
-    return at_ < value_.size();
+    // Views into the piece: a list of ten million entries needs no ten
+    // million strings.
+    ListText piece;
+    if (!pieces_->next(piece))
+        return false;
+    batch_.clear();
+    piece.visit([this](auto text) {
+        for (qsizetype from = 0; from < text.size();) {
+            qsizetype end = text.indexOf(QLatin1Char(';'), from);
+            if (end < 0)
+                end = text.size();
+            if (end > from)
+                batch_.emplace_back(text.sliced(from, end - from));
+            from = end + 1;
+        }
+    });
+    numbers.appendRows(batch_);
+    return true;
 }
 
 void RestoreNumberList(ListModel& numbers, const QString& value,
@@ -48,9 +88,8 @@ void RestoreNumberList(ListModel& numbers, const QString& value,
                        std::chrono::milliseconds eventsEvery) {
     QElapsedTimer sinceEvents;
     sinceEvents.start();
-    StoredNumberList stored(value);
-    for (bool more = true; more;) {
-        more = stored.appendBatch(numbers);
+    StoredNumberList stored(std::make_unique<TextPieces>(value, u';'));
+    while (stored.appendBatch(numbers)) {
         if (letEventsIn && sinceEvents.elapsed() >= eventsEvery.count()) {
             letEventsIn();
             sinceEvents.restart();

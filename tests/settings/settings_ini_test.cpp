@@ -4,6 +4,7 @@
 // the file QSettings writes; and each reads what the other wrote.
 #include "settings/number_list_setting.h"
 #include "settings/settings_ini.h"
+#include "settings/settings_stream.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -92,6 +93,35 @@ TEST(SettingsFormat, MatchesQSettingsByteForByteOnRandomValues) {
                                        *written.valueBegin, written.valueEnd - *written.valueBegin))
                       .text,
                   value);
+        // The same through the file: looked through a few bytes at a time,
+        // given the value in pieces, read back in pieces.
+        ini::KeyScanStream stream(u"Radixmill", u"Zip Codes");
+        for (qsizetype at = 0, n = 0; at < former.size(); at += n)
+            stream.feed(QByteArrayView(former).sliced(
+                at, n = std::min<qsizetype>(1 + random.bounded(9), former.size() - at)));
+        if (const std::optional<ini::KeyScan> streamed = stream.finish()) {
+            EXPECT_TRUE(*streamed == scan) << "round " << round;
+        }
+        const QString piecewise = dir.filePath(QStringLiteral("pieces%1.conf").arg(round));
+        QFile(theirs).copy(piecewise);
+        qsizetype given = 0;
+        WriteFileValue(piecewise, u"Radixmill", u"Zip Codes", ini::ValueEncoder::formOf(value),
+                       [&](ListText& piece) {
+                           const qsizetype n =
+                               std::min<qsizetype>(1 + random.bounded(3), value.size() - given);
+                           piece = QStringView(value).sliced(given, n);
+                           given += n;
+                           return n > 0;
+                       },
+                       {});
+        EXPECT_EQ(contentOf(piecewise), expected) << "round " << round;
+        QString read;
+        const auto pieces =
+            FileValuePieces(piecewise, "Radixmill", "Zip Codes", u';',
+                            [](const QString& p) { ADD_FAILURE() << p.toStdString(); });
+        for (ListText piece; pieces->next(piece);)
+            read += piece.toString();
+        EXPECT_EQ(read, value) << "round " << round;
         const QString mine = dir.filePath(QStringLiteral("ours%1.conf").arg(round));
         QFile file(mine);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -148,5 +178,5 @@ TEST(RestoreNumberList, RestoresLongListsWholeLettingEventsIn) {
     EXPECT_EQ(list.entryCount(), 300000);
     EXPECT_EQ(list.mainText(65537), "65537");
     EXPECT_EQ(list.mainText(300000), "300000");
-    EXPECT_EQ(pauses, 5) << "one after each batch of 65,536 entries";
+    EXPECT_EQ(pauses, 3) << "one after each piece of at most 2^20 characters";
 }
