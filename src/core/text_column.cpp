@@ -43,6 +43,10 @@ void TextColumn::set(int row, TextRef ref) {
         refs_[static_cast<std::size_t>(row)] = ref;
         return;
     }
+    if (row == size_ - 1) {
+        setLast(ref);
+        return;
+    }
     std::size_t index = runOf(row);
     if (runs_[index].ref == ref)
         return;
@@ -60,6 +64,20 @@ void TextColumn::set(int row, TextRef ref) {
     if (index + 1 < runs_.size())
         joinWithPrevious(index + 1);
     joinWithPrevious(index);
+    densifyIfWorthIt();
+}
+
+void TextColumn::setLast(TextRef ref) {
+    // A run sets the rows it appends: the common case, at the end of the runs.
+    Run& last = runs_.back();
+    if (last.ref == ref)
+        return;
+    if (last.first < size_ - 1)
+        runs_.push_back({size_ - 1, ref});
+    else if (runs_.size() > 1 && runs_[runs_.size() - 2].ref == ref)
+        runs_.pop_back();
+    else
+        last.ref = ref;
     densifyIfWorthIt();
 }
 

@@ -33,6 +33,7 @@ class TextColumn {
         TextRef ref;
     };
 
+    void setLast(TextRef ref);
     // The run that holds `row`.
     std::size_t runOf(int row) const;
     // Keeps one reference per row once runs are no saving.

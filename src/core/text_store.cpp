@@ -3,13 +3,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/mman.h>
 
 namespace radixmill {
 
 namespace {
 
-// A reference is a chunk's index (12 bits) and a byte offset in it (20).
-constexpr unsigned OffsetBits = 20;
+// A reference is a chunk's index (11 bits) and a byte offset in it (21).
+constexpr unsigned OffsetBits = 21;
 constexpr std::uint32_t OffsetMask = (1u << OffsetBits) - 1;
 constexpr std::size_t ChunkBytes = std::size_t{1} << OffsetBits;
 // The last index is left out, so that no text is ever at NoText.
@@ -54,6 +55,30 @@ const unsigned char* aligned(const unsigned char* at) {
     return at + (reinterpret_cast<std::uintptr_t>(at) & 1);
 }
 
+// A full-sized chunk is one huge page of the system where it has them: a
+// list of ten million numbers fills a few hundred pages, not a hundred
+// thousand, and each page fault costs.
+std::shared_ptr<unsigned char[]> newChunk(std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    if (bytes == ChunkBytes) {
+        void* const mapped = ::mmap(nullptr, 2 * ChunkBytes, PROT_READ | PROT_WRITE,
+                                    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped != MAP_FAILED) {
+            // Only the aligned page in the middle is kept.
+            auto* const start = static_cast<unsigned char*>(mapped);
+            const std::size_t skip =
+                (ChunkBytes - reinterpret_cast<std::uintptr_t>(start) % ChunkBytes) % ChunkBytes;
+            if (skip > 0)
+                ::munmap(start, skip);
+            ::munmap(start + skip + ChunkBytes, ChunkBytes - skip);
+            ::madvise(start + skip, ChunkBytes, MADV_HUGEPAGE);
+            return {start + skip, [](unsigned char* chunk) { ::munmap(chunk, ChunkBytes); }};
+        }
+    }
+#endif
+    return std::make_shared_for_overwrite<unsigned char[]>(bytes);
+}
+
 bool fitsLatin1(QStringView text) {
     char16_t any = 0;
     const char16_t* units = text.utf16();
@@ -84,7 +109,7 @@ unsigned char* TextStore::reserve(std::size_t bytes) {
         const std::size_t grown =
             capacity_ == 0 ? FirstChunkBytes : std::min(ChunkBytes, capacity_ * 2);
         const std::size_t capacity = std::max(grown, bytes);
-        filling_ = addChunk(std::make_shared_for_overwrite<unsigned char[]>(capacity));
+        filling_ = addChunk(newChunk(capacity));
         capacity_ = capacity;
         used_ = 0;
     }
@@ -168,6 +193,9 @@ TextRef TextStore::share(const TextStore& other, TextRef ref) {
     const Record record = other.read(ref);
     if (!record.big) {
         const Chunk& chunk = other.chunks_[ref >> OffsetBits];
+        // A run shares texts of one chunk after another: the last one first.
+        if (chunk.get() == lastShared_)
+            return (lastSharedIndex_ << OffsetBits) | (ref & OffsetMask);
         auto [at, added] = sharedChunks_.try_emplace(chunk.get(), 0);
         if (added) {
             try {
@@ -177,6 +205,8 @@ TextRef TextStore::share(const TextStore& other, TextRef ref) {
                 throw;
             }
         }
+        lastShared_ = chunk.get();
+        lastSharedIndex_ = at->second;
         return (at->second << OffsetBits) | (ref & OffsetMask);
     }
     const Chunk& text = other.bigTexts_[record.bigIndex];
@@ -197,6 +227,7 @@ void TextStore::clear() {
     chunks_.clear();
     bigTexts_.clear();
     sharedChunks_.clear();
+    lastShared_ = nullptr;
     sharedBigTexts_.clear();
     filling_ = 0;
     used_ = capacity_ = 0;

@@ -108,11 +108,13 @@ class TextStore {
     std::vector<Chunk> bigTexts_;
     // Chunks and big texts taken from other stores: where each went.
     std::unordered_map<const unsigned char*, std::uint32_t> sharedChunks_, sharedBigTexts_;
+    const unsigned char* lastShared_ = nullptr;
+    std::uint32_t lastSharedIndex_ = 0;
     std::uint32_t filling_ = 0; // the chunk appended to
     std::size_t used_ = 0, capacity_ = 0;
 };
 
-// A list holds at most 4 GiB of short texts (4,095 chunks of 1 MiB).
+// A list holds at most 4 GiB of short texts (2,047 chunks of 2 MiB).
 class TextStoreFull : public std::runtime_error {
   public:
     TextStoreFull() : std::runtime_error("The list cannot hold any more text") {}
