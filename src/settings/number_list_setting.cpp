@@ -69,16 +69,26 @@ bool StoredNumberList::appendBatch(ListModel& numbers) {
     if (!pieces_->next(piece))
         return false;
     batch_.clear();
-    piece.visit([this](auto text) {
-        for (qsizetype from = 0; from < text.size();) {
-            qsizetype end = text.indexOf(QLatin1Char(';'), from);
+    const auto entry = [this](auto text, qsizetype from, qsizetype end) {
+        if (end > from)
+            batch_.emplace_back(text.sliced(from, end - from));
+    };
+    if (piece.isWide()) {
+        const QStringView text = piece.utf16();
+        for (qsizetype from = 0, end = 0; from < text.size(); from = end + 1) {
+            end = text.indexOf(u';', from);
             if (end < 0)
                 end = text.size();
-            if (end > from)
-                batch_.emplace_back(text.sliced(from, end - from));
-            from = end + 1;
+            entry(text, from, end);
         }
-    });
+    } else {
+        const QLatin1StringView text = piece.latin1();
+        for (qsizetype from = 0, end = 0; from < text.size(); from = end + 1) {
+            const void* at = std::memchr(text.data() + from, ';', std::size_t(text.size() - from));
+            end = at ? static_cast<const char*>(at) - text.data() : text.size();
+            entry(text, from, end);
+        }
+    }
     numbers.appendRows(batch_);
     return true;
 }

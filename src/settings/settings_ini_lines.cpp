@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace radixmill::ini {
 
@@ -32,6 +35,27 @@ bool isSpecial(char c) {
     return SpecialBytes[static_cast<unsigned char>(c)];
 }
 
+// Where the first special byte at or after `i` is (or `n`): sixteen bytes
+// at a time where the processor allows, since a value of hundreds of
+// megabytes passes here.
+qsizetype skipPlain(const char* d, qsizetype i, qsizetype n) {
+#ifdef __SSE2__
+    const __m128i specials[] = {_mm_set1_epi8('\n'), _mm_set1_epi8('\r'), _mm_set1_epi8('"'),
+                                _mm_set1_epi8(';'),  _mm_set1_epi8('='),  _mm_set1_epi8('\\')};
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        __m128i hits = _mm_setzero_si128();
+        for (const __m128i& special : specials)
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, special));
+        if (const int mask = _mm_movemask_epi8(hits))
+            return i + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    while (i < n && !isSpecial(d[i]))
+        ++i;
+    return i;
+}
+
 } // namespace
 
 void LineCutter::cutWhole(QByteArrayView file, qsizetype at, const Take& take, LineCutter& cutter) {
@@ -47,9 +71,7 @@ void LineCutter::feed(QByteArrayView block, const Take& take) {
     for (qsizetype i = 0; i < n;) {
         if (phase_ == Phase::InLine && tail_ == Tail::None && !isSpecial(d[i])) {
             // Ordinary bytes in bulk: a long value passes here.
-            qsizetype j = i;
-            while (j < n && !isSpecial(d[j]))
-                ++j;
+            const qsizetype j = skipPlain(d, i, n);
             keepHead(d + i, j - i);
             previous_ = d[j - 1];
             i = j;

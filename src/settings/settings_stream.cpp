@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QStringDecoder>
 #include <utility>
+#include <vector>
 
 namespace radixmill {
 
@@ -94,7 +95,7 @@ class FilePieces : public ValuePieces {
         case State::Plain:
             return plainPiece(piece);
         case State::Text:
-            return text_->next(piece);
+            return whole_->next(piece);
         case State::Done:
             return false;
         }
@@ -116,7 +117,7 @@ class FilePieces : public ValuePieces {
     }
 
     void settle(const ini::KeyScan& scan) {
-        block_.clear();
+        block_ = QByteArray();
         if (HoldsNoSettings(scan))
             problem_(QString::fromLatin1(NoSettingsReason));
         state_ = State::Done;
@@ -131,7 +132,7 @@ class FilePieces : public ValuePieces {
         // Escapes, a list, an "@" form: the value is decoded whole.
         QByteArray raw;
         file_->readRange(*scan.valueBegin, scan.valueEnd, [&](QByteArrayView b) { raw += b; });
-        text_ =
+        whole_ =
             std::make_unique<TextPieces>(ini::DecodeValue(raw).text.value_or(QString()), boundary_);
         state_ = State::Text;
     }
@@ -144,34 +145,42 @@ class FilePieces : public ValuePieces {
     State state_ = State::Open;
     std::optional<SettingsFileReader> file_;
     std::unique_ptr<ini::KeyScanStream> scan_;
-    qsizetype scanned_ = 0, at_ = 0, to_ = 0, handedOut_ = 0;
-    QByteArray block_; // the file's bytes: the scan's block, or the text not handed out yet
+    qsizetype scanned_ = 0, at_ = 0, to_ = 0, held_ = 0, handedOut_ = 0;
+    QByteArray block_;       // the scan's block of the file
+    std::vector<char> text_; // the value's bytes read and not handed out yet
     QString decoded_;
     QStringDecoder decode_{QStringConverter::Utf8, QStringConverter::Flag::Stateless |
                                                        QStringConverter::Flag::ConvertInitialBom};
-    std::unique_ptr<TextPieces> text_;
+    std::unique_ptr<TextPieces> whole_;
 };
 
 bool FilePieces::plainPiece(ListText& piece) {
-    block_.remove(0, handedOut_);
-    handedOut_ = 0;
+    // The bytes after the last piece handed out move to the front; the
+    // buffer keeps its room, so reading a long value allocates nothing.
+    if (handedOut_ > 0) {
+        std::memmove(text_.data(), text_.data() + handedOut_, std::size_t(held_ - handedOut_));
+        held_ -= handedOut_;
+        handedOut_ = 0;
+    }
     const char boundary = static_cast<char>(boundary_);
     qsizetype cut = 0;
     for (;;) {
         if (at_ < to_) {
             // The next block, after a text not yet ended.
-            const qsizetype kept = block_.size();
-            block_.resize(kept + std::min(Block, to_ - at_));
-            const qsizetype got = file_->readAt(at_, block_.data() + kept, block_.size() - kept);
-            block_.truncate(kept + got);
+            const qsizetype want = std::min(Block, to_ - at_);
+            if (qsizetype(text_.size()) < held_ + want)
+                text_.resize(std::size_t(held_ + want));
+            const qsizetype got = file_->readAt(at_, text_.data() + held_, want);
+            held_ += got;
             at_ = got > 0 ? at_ + got : to_; // a file cut short ends the value
         }
-        if (const qsizetype last = block_.lastIndexOf(boundary); last >= 0) {
+        const QByteArrayView held(text_.data(), held_);
+        if (const qsizetype last = held.lastIndexOf(boundary); last >= 0) {
             cut = last + 1;
             break;
         }
         if (at_ >= to_) {
-            cut = block_.size();
+            cut = held_;
             break;
         }
     }
@@ -179,7 +188,7 @@ bool FilePieces::plainPiece(ListText& piece) {
         state_ = State::Done;
         return false;
     }
-    const QByteArrayView bytes(block_.constData(), cut);
+    const QByteArrayView bytes(text_.data(), cut);
     handedOut_ = cut;
     if (isAscii(bytes)) {
         piece = QLatin1StringView(bytes);
