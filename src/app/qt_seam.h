@@ -30,6 +30,7 @@ class ComboKindSelector : public KindSelector {
   public:
     void bind(QComboBox* combo);
     QString currentText() const override { return text_; }
+    bool currentTextIs(QStringView text) const override { return text_ == text; }
 
   private:
     QString text_;

@@ -68,7 +68,7 @@ void ConvertNumberList(Form& form, std::span<const ConversionKind> kinds) {
         bool kindFound = false;
         for (const ConversionKind& kind : kinds) {
             if (guard.testBlock(kind.testLabel, [&] {
-                    return form.combo1.currentText() == QStringView(kind.text);
+                    return form.combo1.currentTextIs(QStringView(kind.text));
                 })) {
                 guard.step(kind.sourceLabel, [&] { sourceBase = kind.sourceBase; });
                 guard.step(kind.targetLabel, [&] { targetBase = kind.targetBase; });
