@@ -3,6 +3,7 @@
 // and octal.
 #include "app/calc_loader.h"
 #include "app/dialogs.h"
+#include "app/huge_pages.h"
 #include "app/main_window.h"
 #include "app/product_page.h"
 #include "app/program_folders.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
         // The arguments as the bytes they are: a file name need not be text.
         return RunCommandLine(std::vector<QByteArray>(argv + 1, argv + argc), streams);
     }
+    RestartWithHugePages(argv);
     const auto app = StartWindowPlatform(argc, argv);
     if (!app)
         return 1;
