@@ -13,6 +13,8 @@
 //              entry in the middle of the number list), until it answers
 //   close      close box after those edits, until the process has ended
 //   peak       the program's peak resident memory
+//   cpu        the processor time the program and the command line took in
+//              all (a measure that a busy machine disturbs less)
 //   worstWait  the longest the window took to answer a ping (_NET_WM_PING,
 //              sent every 100 ms) while starting and running
 // "Answers" is the reply to a ping sent after the events (the program has
@@ -237,14 +239,22 @@ pid_t spawn(const std::vector<std::string>& args, const char* output = nullptr) 
     return pid;
 }
 
-double commandLineSeconds(const std::string& program, const std::string& dir) {
+// The processor time (user and system) a process that ended took.
+double cpuSeconds(const rusage& usage) {
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double commandLineSeconds(const std::string& program, const std::string& dir, double& cpu) {
     const auto start = Clock::now();
     const pid_t pid =
         spawn({program, "convert", "--form", "clipboard", dir + "/numbers.txt"}, "/dev/null");
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         fail("the command line failed");
+    cpu = cpuSeconds(usage);
     return secondsSince(start);
 }
 
@@ -258,7 +268,7 @@ long savedEntries(const std::string& dir) {
 
 struct Figures {
     double shown = 0, idle = 0, run = 0, cli = 0, tickAll = 0, removeNumber = 0, removeResult = 0,
-           close = 0, worstWait = 0;
+           close = 0, worstWait = 0, cpu = 0, cliCpu = 0;
     long peakKb = 0, saved = 0;
 };
 
@@ -351,6 +361,7 @@ void closeWindow(Session& s, pid_t pid, Figures& f) {
         fail("the program did not end well");
     f.close = secondsSince(begin);
     f.peakKb = usage.ru_maxrss;
+    f.cpu = cpuSeconds(usage);
 }
 
 } // namespace
@@ -385,7 +396,7 @@ int main(int argc, char** argv) {
     const Place place = placeOf(s);
     std::fprintf(stderr, "window_driver: shown, converting\n");
     convert(s, place, f);
-    f.cli = commandLineSeconds(program, dir);
+    f.cli = commandLineSeconds(program, dir, f.cliCpu);
     std::fprintf(stderr, "window_driver: editing\n");
     edit(s, place, f);
     closeWindow(s, pid, f);
@@ -397,9 +408,10 @@ int main(int argc, char** argv) {
     }
     std::printf("N=%d shown_s=%.3f idle_s=%.3f run_s=%.3f cli_s=%.3f run/cli=%.2f "
                 "tickAll_s=%.4f removeResult_s=%.4f removeNumber_s=%.4f close_s=%.3f "
-                "worstWait_s=%.3f peak_MB=%.0f saved=%ld%s\n",
+                "worstWait_s=%.3f peak_MB=%.0f saved=%ld%s cpu_s=%.2f cli_cpu_s=%.2f\n",
                 count, f.shown, f.idle, f.run, f.cli, f.run / f.cli, f.tickAll, f.removeResult,
                 f.removeNumber, f.close, f.worstWait, static_cast<double>(f.peakKb) / 1024.0,
-                f.saved, f.saved == count - 1 ? "" : " (expected N-1: a removal went astray)");
+                f.saved, f.saved == count - 1 ? "" : " (expected N-1: a removal went astray)",
+                f.cpu, f.cliCpu);
     return 0;
 }
