@@ -145,9 +145,11 @@ TEST(SettingsFormat, ReadsBlanksQuotesAndListsAsQSettingsDoes) {
         "a\\, b",   "x \"y\" z ", "a ;comment ", "a\\ \\ ",  "\\0101 b \t ",
     };
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"corners.ini"_s);
+    int fileNumber = 0;
     for (const QByteArray& raw : cases) {
         SCOPED_TRACE(raw.toStdString());
+        // A new name each time: QSettings keeps the files it read, by name.
+        const QString path = dir.filePath(QString::number(++fileNumber) + u".ini"_s);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write("[Radixmill]\nk=" + raw + "\n");
