@@ -17,6 +17,9 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
 
 targets=(conversion list_file results_text number_list settings_file)
 cmake --build "$build" --target "${targets[@]/#/fuzz_}"
+# FUZZ_BUILD_ONLY=1: the targets built, none run (scripts/test.sh builds
+# them beside its tests).
+[[ -z ${FUZZ_BUILD_ONLY:-} ]] || exit 0
 
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
