@@ -2,6 +2,7 @@
 // The spreadsheet module: the export's application, workbook and sheet, as
 // LibreOffice Calc documents reached through UNO.
 #include "calc/calc_module.h"
+#include "calc/office_pipe.h"
 #include "calc/uno_office.h"
 
 #include <algorithm>
@@ -45,10 +46,10 @@ OUString toOUString(const QString& text) {
 }
 
 // Runs a UNO call on the office thread, turning its failures into the
-// export's own.
-template <class Call> auto guarded(uno::OfficeThread& thread, Call&& call) {
+// export's own. The call holds copies of what it uses.
+template <class Call> auto guarded(uno::OfficeThread& thread, Call call) {
     try {
-        return thread.run(std::forward<Call>(call));
+        return thread.run(std::move(call));
     } catch (const css::uno::Exception&) {
         uno::RethrowAsSpreadsheetError();
     }
@@ -117,8 +118,8 @@ class CalcSheet : public SpreadsheetSheet {
 
     void writeCell(int row, int column, const QString& text) {
         widest_ = std::max(widest_, column);
-        guarded(thread_, [&] {
-            Reference<css::text::XText> cell(sheet_->getCellByPosition(column - 1, row - 1),
+        guarded(thread_, [sheet = sheet_, row, column, text] {
+            Reference<css::text::XText> cell(sheet->getCellByPosition(column - 1, row - 1),
                                              UNO_QUERY_THROW);
             cell->setString(toOUString(text)); // literal text, never a formula
             return 0;
@@ -150,10 +151,10 @@ class CalcSheet : public SpreadsheetSheet {
                 out[c] <<= toOUString(rows_[r][static_cast<std::size_t>(c)]);
             rows[r - from] = cells;
         }
-        guarded(thread_, [&] {
+        const auto bottomRow = topRow - 1 + static_cast<sal_Int32>(to - from) - 1;
+        guarded(thread_, [sheet = sheet_, data, topRow, width, bottomRow] {
             Reference<css::sheet::XCellRangeData> range(
-                sheet_->getCellRangeByPosition(0, topRow - 1, width - 1,
-                                               topRow - 1 + static_cast<sal_Int32>(to - from) - 1),
+                sheet->getCellRangeByPosition(0, topRow - 1, width - 1, bottomRow),
                 UNO_QUERY_THROW);
             range->setDataArray(data);
             return 0;
@@ -161,8 +162,8 @@ class CalcSheet : public SpreadsheetSheet {
     }
 
     void fit(int column) {
-        guarded(thread_, [&] {
-            Reference<css::table::XColumnRowRange> range(sheet_, UNO_QUERY_THROW);
+        guarded(thread_, [sheet = sheet_, column] {
+            Reference<css::table::XColumnRowRange> range(sheet, UNO_QUERY_THROW);
             Reference<css::container::XIndexAccess> columns(range->getColumns(), UNO_QUERY_THROW);
             Reference<css::beans::XPropertySet> properties(columns->getByIndex(column - 1),
                                                            UNO_QUERY_THROW);
@@ -189,7 +190,7 @@ class CalcWorkbook : public SpreadsheetWorkbook {
     bool isOpen() override {
         try {
             // A closed document answers nothing but its disposal.
-            thread_.run([&] { return model_->getURL(); });
+            thread_.run([model = model_] { return model->getURL(); });
             return true;
         } catch (...) {
             return false;
@@ -202,6 +203,37 @@ class CalcWorkbook : public SpreadsheetWorkbook {
     CalcSheet sheet_;
 };
 
+// A new Calc document, its window's frame and its active sheet.
+struct NewDocument {
+    Reference<css::frame::XModel> model;
+    Reference<css::frame::XFrame> frame;
+    Reference<css::sheet::XSpreadsheet> sheet;
+};
+
+NewDocument openDocument(const Reference<css::frame::XDesktop2>& desktop) {
+    // Loaded visible from the start: a document loaded hidden and shown
+    // later has no menus.
+    Sequence<css::beans::PropertyValue> arguments(1);
+    arguments.getArray()[0].Name = OUString("Hidden");
+    arguments.getArray()[0].Value <<= false;
+    Reference<css::frame::XComponentLoader> loader(desktop, UNO_QUERY_THROW);
+    Reference<css::lang::XComponent> component = loader->loadComponentFromURL(
+        OUString("private:factory/scalc"), OUString("_blank"), 0, arguments);
+    NewDocument document;
+    document.model.set(component, UNO_QUERY_THROW);
+    Reference<css::frame::XController> controller = document.model->getCurrentController();
+    if (controller.is())
+        document.frame = controller->getFrame();
+    if (Reference<css::sheet::XSpreadsheetView> view{controller, UNO_QUERY}; view.is())
+        document.sheet = view->getActiveSheet();
+    if (!document.sheet.is()) {
+        Reference<css::sheet::XSpreadsheetDocument> spreadsheet(component, UNO_QUERY_THROW);
+        Reference<css::container::XIndexAccess> sheets(spreadsheet->getSheets(), UNO_QUERY_THROW);
+        document.sheet.set(sheets->getByIndex(0), UNO_QUERY_THROW);
+    }
+    return document;
+}
+
 // The office is started, when it is not running, at the first call.
 class CalcApplication : public SpreadsheetApplication {
   public:
@@ -210,36 +242,16 @@ class CalcApplication : public SpreadsheetApplication {
 
     std::unique_ptr<SpreadsheetWorkbook> addWorkbook() override {
         const Reference<css::frame::XDesktop2> desktop = connected();
-        return guarded(thread_, [&] {
-            // Loaded visible from the start: a document loaded hidden and
-            // shown later has no menus.
-            Sequence<css::beans::PropertyValue> arguments(1);
-            arguments.getArray()[0].Name = OUString("Hidden");
-            arguments.getArray()[0].Value <<= false;
-            Reference<css::frame::XComponentLoader> loader(desktop, UNO_QUERY_THROW);
-            Reference<css::lang::XComponent> component = loader->loadComponentFromURL(
-                OUString("private:factory/scalc"), OUString("_blank"), 0, arguments);
-            Reference<css::frame::XModel> model(component, UNO_QUERY_THROW);
-            Reference<css::frame::XController> controller = model->getCurrentController();
-            frame_ = controller.is() ? controller->getFrame() : nullptr;
-            Reference<css::sheet::XSpreadsheet> sheet;
-            if (Reference<css::sheet::XSpreadsheetView> view{controller, UNO_QUERY}; view.is())
-                sheet = view->getActiveSheet();
-            if (!sheet.is()) {
-                Reference<css::sheet::XSpreadsheetDocument> document(component, UNO_QUERY_THROW);
-                Reference<css::container::XIndexAccess> sheets(document->getSheets(),
-                                                               UNO_QUERY_THROW);
-                sheet.set(sheets->getByIndex(0), UNO_QUERY_THROW);
-            }
-            return std::make_unique<CalcWorkbook>(thread_, model, sheet);
-        });
+        const NewDocument document = guarded(thread_, [desktop] { return openDocument(desktop); });
+        frame_ = document.frame;
+        return std::make_unique<CalcWorkbook>(thread_, document.model, document.sheet);
     }
 
     void setVisible(bool visible) override {
         connected();
-        guarded(thread_, [&] {
-            if (frame_.is())
-                if (Reference<css::awt::XWindow> window = frame_->getContainerWindow(); window.is())
+        guarded(thread_, [frame = frame_, visible] {
+            if (frame.is())
+                if (Reference<css::awt::XWindow> window = frame->getContainerWindow(); window.is())
                     window->setVisible(visible);
             return 0;
         });
@@ -250,7 +262,7 @@ class CalcApplication : public SpreadsheetApplication {
             return true; // not reached yet: nothing has gone
         try {
             // A desktop whose office ended answers nothing but its disposal.
-            thread_.run([&] { return desktop_->getCurrentComponent(); });
+            thread_.run([desktop = desktop_] { return desktop->getCurrentComponent(); });
             return true;
         } catch (...) {
             return false;
@@ -264,7 +276,7 @@ class CalcApplication : public SpreadsheetApplication {
         if (!desktop_.is()) {
             const Reference<css::uno::XComponentContext> context =
                 uno::ConnectToOffice(options_, true, &thread_);
-            desktop_ = guarded(thread_, [&] { return css::frame::Desktop::create(context); });
+            desktop_ = guarded(thread_, [context] { return css::frame::Desktop::create(context); });
         }
         return desktop_;
     }
@@ -277,11 +289,16 @@ class CalcApplication : public SpreadsheetApplication {
 
 class CalcAutomation : public SpreadsheetAutomation {
   public:
-    explicit CalcAutomation(CalcOfficeOptions options) : options_(std::move(options)) {}
+    explicit CalcAutomation(CalcOfficeOptions options)
+        : options_(std::move(options)), thread_(options_.answerTimeoutMs) {}
 
     // Tells whether an office can be had, without starting one: the office
     // starts for a workbook, never for the test alone.
     std::unique_ptr<SpreadsheetApplication> createApplication() override {
+        // One name for the whole session: the office started for the first
+        // export serves the later ones.
+        if (options_.pipeName.isEmpty())
+            options_.pipeName = uno::NewPipeName();
         uno::TestOfficeAvailable(options_, &thread_);
         return std::make_unique<CalcApplication>(options_, thread_);
     }

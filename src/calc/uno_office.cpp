@@ -1,16 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "calc/uno_office.h"
 
+#include "calc/office_pipe.h"
 #include "calc/office_process.h"
 #include "core/platform.h"
 
-#include <com/sun/star/bridge/UnoUrlResolver.hpp>
-#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/bridge/BridgeFactory.hpp>
+#include <com/sun/star/bridge/XBridge.hpp>
+#include <com/sun/star/bridge/XBridgeFactory2.hpp>
+#include <com/sun/star/connection/Connector.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/connection/XConnection.hpp>
+#include <com/sun/star/connection/XConnector.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/IndexOutOfBoundsException.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/uno/RuntimeException.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/weakref.hxx>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -25,6 +32,7 @@
 namespace radixmill::uno {
 
 using css::uno::Reference;
+using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 using rtl::OUString;
 
@@ -86,8 +94,8 @@ std::shared_ptr<OfficeLauncher> startLauncher(const QStringList& args, bool quie
     return OfficeLauncher::Start(program, args, quiet);
 }
 
-template <class Call> auto onThread(OfficeThread* thread, Call&& call) {
-    return thread ? thread->run(std::forward<Call>(call)) : call();
+template <class Call> auto onThread(OfficeThread* thread, Call call) {
+    return thread ? thread->run(std::move(call)) : call();
 }
 
 Reference<css::uno::XComponentContext> bootstrapped(OfficeThread* thread) {
@@ -99,6 +107,76 @@ Reference<css::uno::XComponentContext> bootstrapped(OfficeThread* thread) {
     if (!local.is())
         throw SpreadsheetMissing("the office's libraries could not be started");
     return local;
+}
+
+// The office's context through a connection of our own, which the thread
+// ends to break off a call that does not come back. Nothing when no one
+// listens on the pipe.
+Reference<css::uno::XComponentContext>
+connectOnce(const Reference<css::uno::XComponentContext>& local, const QString& pipeName,
+            OfficeThread* thread) {
+    return onThread(thread, [local, pipeName, thread]() -> Reference<css::uno::XComponentContext> {
+        Reference<css::connection::XConnection> connection;
+        try {
+            connection = css::connection::Connector::create(local)->connect(
+                toOUString(QStringLiteral("pipe,name=%1").arg(pipeName)));
+        } catch (const css::connection::NoConnectException&) {
+            return {};
+        }
+        const Reference<css::bridge::XBridge> bridge =
+            css::bridge::BridgeFactory::create(local)->createBridge(OUString(), OUString("urp"),
+                                                                    connection, nullptr);
+        if (thread)
+            thread->setInterrupt([weak = css::uno::WeakReference<css::bridge::XBridge>(bridge)] {
+                if (Reference<css::lang::XComponent> c(weak.get(), UNO_QUERY); c.is())
+                    c->dispose();
+            });
+        return {bridge->getInstance(OUString("StarOffice.ComponentContext")), UNO_QUERY_THROW};
+    });
+}
+
+// Connects only where the pipe's socket is the user's own; nothing when
+// there is none yet, or no one listens on it.
+Reference<css::uno::XComponentContext> attempt(const Reference<css::uno::XComponentContext>& local,
+                                               const CalcOfficeOptions& options,
+                                               OfficeThread* thread) {
+    switch (InspectPipe(PipeSocketPath(options.pipeName))) {
+    case PipeEntry::Absent:
+        return {};
+    case PipeEntry::Foreign:
+        throw SpreadsheetMissing("the office's pipe is taken by something not the user's");
+    case PipeEntry::Ours:
+        break;
+    }
+    return connectOnce(local, options.pipeName, thread);
+}
+
+// Waits for the office the launcher starts to answer on the pipe.
+Reference<css::uno::XComponentContext>
+awaitStarted(const Reference<css::uno::XComponentContext>& local, const CalcOfficeOptions& options,
+             OfficeThread* thread, OfficeLauncher& launcher) {
+    // A cold start takes about a second; a first start with a new profile
+    // takes longer.
+    QElapsedTimer waited;
+    waited.start();
+    qint64 deadline = options.startTimeoutMs;
+    while (waited.elapsed() < deadline) {
+        if (!PauseWithEvents(200))
+            throw WindowClosed();
+        try {
+            if (auto context = attempt(local, options, thread); context.is())
+                return context;
+        } catch (const css::uno::RuntimeException&) {
+            // Still starting up; ask again.
+        }
+        if (launcher.ended() && launcher.failed())
+            throw SpreadsheetMissing("the spreadsheet application ended as it started");
+        // A launcher that ended well handed the request to an office
+        // already running with the same profile, which answers soon.
+        if (launcher.ended())
+            deadline = std::min(deadline, waited.elapsed() + HandOverMilliseconds);
+    }
+    throw SpreadsheetTimeout("the spreadsheet application did not answer in time");
 }
 
 } // namespace
@@ -126,55 +204,26 @@ void TestOfficeAvailable(const CalcOfficeOptions& options, OfficeThread* thread)
 Reference<css::uno::XComponentContext> ConnectToOffice(const CalcOfficeOptions& options, bool start,
                                                        OfficeThread* thread) {
     const Reference<css::uno::XComponentContext> local = bootstrapped(thread);
-    const OUString url = toOUString(
-        QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(options.pipeName));
-    auto attempt = [&]() -> Reference<css::uno::XComponentContext> {
-        return onThread(thread, [&]() -> Reference<css::uno::XComponentContext> {
-            try {
-                const Reference<css::bridge::XUnoUrlResolver> resolver =
-                    css::bridge::UnoUrlResolver::create(local);
-                return {resolver->resolve(url), UNO_QUERY_THROW};
-            } catch (const css::connection::NoConnectException&) {
-                return {};
-            }
-        });
-    };
     try {
-        if (auto context = attempt(); context.is())
+        if (auto context = attempt(local, options, thread); context.is())
             return context;
         if (!start)
             throw SpreadsheetMissing("no spreadsheet application answers");
         const std::shared_ptr<OfficeLauncher> launcher = startLauncher(officeArguments(options));
         if (!launcher)
             throw SpreadsheetMissing("the spreadsheet application cannot be started");
-        // A cold start takes about a second; a first start with a new
-        // profile takes longer.
-        QElapsedTimer waited;
-        waited.start();
-        qint64 deadline = options.startTimeoutMs;
-        while (waited.elapsed() < deadline) {
-            if (!PauseWithEvents(200))
-                throw WindowClosed();
-            try {
-                if (auto context = attempt(); context.is())
-                    return context;
-            } catch (const css::uno::RuntimeException&) {
-                // Still starting up; ask again.
-            }
-            if (launcher->ended() && launcher->failed())
-                throw SpreadsheetMissing("the spreadsheet application ended as it started");
-            // A launcher that ended well handed the request to an office
-            // already running with the same profile, which answers soon.
-            if (launcher->ended())
-                deadline = std::min(deadline, waited.elapsed() + HandOverMilliseconds);
+        try {
+            return awaitStarted(local, options, thread, *launcher);
+        } catch (const SpreadsheetError&) {
+            // An office that does not answer, or answers where something
+            // else holds its pipe, is no use, and left running it would hold
+            // its profile: it ends here.
+            launcher->end();
+            throw;
         }
-        // An office that never answers is no use, and left running it would
-        // hold its profile: it ends here.
-        launcher->end();
     } catch (const css::uno::Exception&) {
         RethrowAsSpreadsheetError();
     }
-    throw SpreadsheetError("the spreadsheet application did not answer in time");
 }
 
 void TestOfficeStarts(const CalcOfficeOptions& options, OfficeThread* thread) {

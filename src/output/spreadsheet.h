@@ -24,6 +24,13 @@ class SpreadsheetMissing : public SpreadsheetError {
     using SpreadsheetError::SpreadsheetError;
 };
 
+// The spreadsheet application did not answer a call in time: the call was
+// broken off.
+class SpreadsheetTimeout : public SpreadsheetError {
+  public:
+    using SpreadsheetError::SpreadsheetError;
+};
+
 class SpreadsheetSheet {
   public:
     virtual ~SpreadsheetSheet() = default;

@@ -84,6 +84,8 @@ QString StoppedText(const std::exception_ptr& failure, bool hadWorkbook, bool op
     try {
         std::rethrow_exception(failure);
     } catch (const TableChanged&) {
+    } catch (const SpreadsheetTimeout&) {
+        // Broken off, the application answers nothing more: that says less.
     } catch (...) {
         // The application's own failure tells less than this.
         if (!running)
