@@ -236,6 +236,8 @@ struct Figures {
 
 // Ctrl+A then Space on the results table: every result ticked.
 void tickAll(Session& s, const Place& p) {
+    // The keys go to the program, even where a workbook took the focus.
+    XSetInputFocus(s.x, s.main, RevertToParent, CurrentTime);
     click(s, p.x(120 + 2300 + 600), p.y(4470) + 25);
     key(s, XK_a, XK_Control_L);
     key(s, XK_space);
