@@ -162,7 +162,7 @@ OfficeThread::Outcome OfficeThread::wait(PendingCall& call) const {
     }
 }
 
-void OfficeThread::runTask(std::function<void()> task) {
+OfficeThread::Ticket OfficeThread::post(std::function<void()> task) {
     if (stuck_)
         throw SpreadsheetTimeout("the spreadsheet application did not answer in time");
     auto call = std::make_shared<PendingCall>();
@@ -181,7 +181,10 @@ void OfficeThread::runTask(std::function<void()> task) {
         });
     }
     shared_->wake.notify_one();
+    return call;
+}
 
+void OfficeThread::finish(const Ticket& call) {
     const Outcome outcome = wait(*call);
     if (outcome == Outcome::Finished) {
         if (call->failure)

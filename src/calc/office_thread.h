@@ -47,9 +47,18 @@ class OfficeThread {
 
     struct Shared;
     struct PendingCall;
+    // A call on its way, started with start() and waited for with finish().
+    using Ticket = std::shared_ptr<PendingCall>;
+
+    // Starts `call` (which returns nothing) on the office thread and returns
+    // at once: the calling thread goes on with its work meanwhile.
+    template <class Call> Ticket start(Call call) { return post(std::move(call)); }
+    // Waits for a started call as run() waits, and throws what it threw.
+    void finish(const Ticket& call);
 
   private:
-    void runTask(std::function<void()> task);
+    Ticket post(std::function<void()> task);
+    void runTask(std::function<void()> task) { finish(post(std::move(task))); }
     enum class Outcome { Finished, TimedOut, Ending };
     Outcome wait(PendingCall& call) const;
     void interrupt();

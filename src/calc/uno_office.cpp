@@ -41,11 +41,6 @@ namespace {
 constexpr char ProgramFolder[] = "/usr/lib/libreoffice/program";
 constexpr qint64 HandOverMilliseconds = 10000;
 
-OUString toOUString(const QString& text) {
-    return OUString(reinterpret_cast<const sal_Unicode*>(text.utf16()),
-                    static_cast<sal_Int32>(text.size()));
-}
-
 // The local UNO environment, set up once per process. The bootstrap file
 // must be named before the first UNO call, or the first remote call fails.
 Reference<css::uno::XComponentContext> localContext() {
@@ -119,7 +114,7 @@ connectOnce(const Reference<css::uno::XComponentContext>& local, const QString& 
         Reference<css::connection::XConnection> connection;
         try {
             connection = css::connection::Connector::create(local)->connect(
-                toOUString(QStringLiteral("pipe,name=%1").arg(pipeName)));
+                ToOUString(QStringLiteral("pipe,name=%1").arg(pipeName)));
         } catch (const css::connection::NoConnectException&) {
             return {};
         }
@@ -180,6 +175,11 @@ awaitStarted(const Reference<css::uno::XComponentContext>& local, const CalcOffi
 }
 
 } // namespace
+
+OUString ToOUString(const QString& text) {
+    return OUString(reinterpret_cast<const sal_Unicode*>(text.utf16()),
+                    static_cast<sal_Int32>(text.size()));
+}
 
 void RethrowAsSpreadsheetError() {
     try {
