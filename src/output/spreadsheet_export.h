@@ -7,11 +7,16 @@
 #include "core/form.h"
 #include "output/spreadsheet.h"
 
+#include <chrono>
+
 namespace radixmill {
 
 inline const QString SpreadsheetMissingText = QStringLiteral(
     "Excel is not installed on this computer. You need to have it installed to use this feature.");
 
-void PushButton13_Click(Form& form, SpreadsheetAutomation& automation);
+// Lets the window's events run at each header column, each row and each
+// cell, at most once in `pumpEvery` (at each when zero).
+void PushButton13_Click(Form& form, SpreadsheetAutomation& automation,
+                        std::chrono::milliseconds pumpEvery = std::chrono::milliseconds(10));
 
 } // namespace radixmill
