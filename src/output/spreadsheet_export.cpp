@@ -215,4 +215,22 @@ void PushButton13_Click(Form& form, SpreadsheetAutomation& automation,
     form.messages.show(StoppedText(failure, hadWorkbook, open, running));
 }
 
+void SpreadsheetExports::click(Form& form, SpreadsheetAutomation& automation) {
+    if (running_) {
+        ++waiting_;
+        return;
+    }
+    running_ = true;
+    struct Ended {
+        SpreadsheetExports& exports;
+        ~Ended() { exports.running_ = false, exports.waiting_ = 0; }
+    } ended{*this};
+    for (;;) {
+        PushButton13_Click(form, automation);
+        if (waiting_ == 0)
+            return;
+        --waiting_;
+    }
+}
+
 } // namespace radixmill

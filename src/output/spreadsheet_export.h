@@ -19,4 +19,16 @@ inline const QString SpreadsheetMissingText = QStringLiteral(
 void PushButton13_Click(Form& form, SpreadsheetAutomation& automation,
                         std::chrono::milliseconds pumpEvery = std::chrono::milliseconds(10));
 
+// The button's clicks as the window takes them: one that comes while an
+// export runs (its events run in the middle of it) waits its turn, and
+// starts a new workbook of its own once that export has ended.
+class SpreadsheetExports {
+  public:
+    void click(Form& form, SpreadsheetAutomation& automation);
+
+  private:
+    bool running_ = false;
+    int waiting_ = 0;
+};
+
 } // namespace radixmill

@@ -240,3 +240,26 @@ TEST_F(SpreadsheetExportTest, ASheetWithoutRoomSaysHowManyResultRowsReachedIt) {
                              "stays in the new workbook."});
     EXPECT_EQ(automation.calls.end()[-2], "Cells(4,3).Value=3") << "every row that fits";
 }
+
+TEST_F(SpreadsheetExportTest, ClicksDuringAnExportWaitTheirTurn) {
+    addRow("1", "k", "1", true);
+    SpreadsheetExports exports;
+    int clicks = 0;
+    f.events.onPump = [&](int) {
+        if (clicks++ < 2)
+            exports.click(f.form, automation);
+    };
+    exports.click(f.form, automation);
+    // Three workbooks, each begun once the one before was done.
+    std::vector<std::size_t> added, fitted;
+    for (std::size_t i = 0; i < automation.calls.size(); ++i) {
+        if (automation.calls[i] == "Workbooks.Add")
+            added.push_back(i);
+        if (automation.calls[i] == "Columns.Autofit")
+            fitted.push_back(i);
+    }
+    ASSERT_EQ(added.size(), 3u);
+    ASSERT_EQ(fitted.size(), 3u);
+    EXPECT_GT(added[1], fitted[0]);
+    EXPECT_GT(added[2], fitted[1]);
+}
