@@ -16,8 +16,10 @@
 //              whether sheet row 1,048,576 is filled
 //   log        the program's own account of the export (radixmill.export)
 // With --close-after S, the close box is pressed S seconds into the export
-// instead, and `close` is the time until the process has ended.
-// Usage: export_driver RADIXMILL N [--close-after S] [WORK_DIR]
+// instead, and `close` is the time until the process has ended. With
+// --twice, the button is clicked again 150 ms after the first click: two
+// workbooks, each whole.
+// Usage: export_driver RADIXMILL N [--close-after S | --twice] [WORK_DIR]
 #include "calc/uno_office.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -181,18 +183,10 @@ QString textOf(const css::uno::Any& cell, bool& isText) {
 
 // Every cell of the workbook's sheet against the table: header, then each
 // entry with its kind and result; column D and the row after stay empty.
-std::string checkCells(const Office& office, const std::vector<QString>& numbers,
-                       const std::vector<QString>& results, bool& lastRowFilled) {
-    Reference<css::container::XEnumerationAccess> all(office.desktop()->getComponents(),
-                                                      UNO_QUERY_THROW);
-    Reference<css::container::XEnumeration> each = all->createEnumeration();
-    std::vector<Reference<css::sheet::XSpreadsheetDocument>> documents;
-    while (each->hasMoreElements())
-        if (Reference<css::sheet::XSpreadsheetDocument> d(each->nextElement(), UNO_QUERY); d.is())
-            documents.push_back(d);
-    if (documents.size() != 1)
-        return "workbooks=" + std::to_string(documents.size());
-    Reference<css::container::XIndexAccess> sheets(documents[0]->getSheets(), UNO_QUERY_THROW);
+std::string checkSheet(const Reference<css::sheet::XSpreadsheetDocument>& document,
+                       const std::vector<QString>& numbers, const std::vector<QString>& results,
+                       bool& lastRowFilled) {
+    Reference<css::container::XIndexAccess> sheets(document->getSheets(), UNO_QUERY_THROW);
     Reference<css::sheet::XSpreadsheet> sheet(sheets->getByIndex(0), UNO_QUERY_THROW);
     const int rows = std::min(static_cast<int>(numbers.size()) + 2, SheetRows);
     auto want = [&](int row, int column) -> QString {
@@ -225,6 +219,25 @@ std::string checkCells(const Office& office, const std::vector<QString>& numbers
             lastRowFilled = !textOf(data[bottom - top][0], isText).isEmpty();
         }
     }
+    return "yes";
+}
+
+// Every workbook the export made (one per click), each checked whole.
+std::string checkCells(const Office& office, std::size_t clicks,
+                       const std::vector<QString>& numbers, const std::vector<QString>& results,
+                       bool& lastRowFilled) {
+    Reference<css::container::XEnumerationAccess> all(office.desktop()->getComponents(),
+                                                      UNO_QUERY_THROW);
+    std::vector<Reference<css::sheet::XSpreadsheetDocument>> documents;
+    for (auto each = all->createEnumeration(); each->hasMoreElements();)
+        if (Reference<css::sheet::XSpreadsheetDocument> d(each->nextElement(), UNO_QUERY); d.is())
+            documents.push_back(d);
+    if (documents.size() != clicks)
+        return "no: " + std::to_string(documents.size()) + " workbooks";
+    for (const auto& document : documents)
+        if (std::string verdict = checkSheet(document, numbers, results, lastRowFilled);
+            verdict != "yes")
+            return verdict;
     return "yes";
 }
 
@@ -265,7 +278,7 @@ bool overProgram(Session& s) {
 
 // The click on "Save Results As Excel File", until the pointer the export
 // set is gone again (or, with `closeAfter`, that many seconds).
-void exportAll(Session& s, const Place& p, double closeAfter, Figures& f) {
+void exportAll(Session& s, const Place& p, double closeAfter, bool twice, Figures& f) {
     int fixesEvent = 0, fixesError = 0;
     if (!XFixesQueryExtension(s.x, &fixesEvent, &fixesError))
         fail("no XFixes on this display");
@@ -290,6 +303,10 @@ void exportAll(Session& s, const Place& p, double closeAfter, Figures& f) {
         }
         if (busy && secondsSince(lastChange) > 0.3 && overProgram(s))
             return true;
+        if (twice && secondsSince(begin) > 0.15) {
+            twice = false; // the second click, while the first export runs
+            click(s, p.x(6000), p.y(8137));
+        }
         return closeAfter > 0 && secondsSince(begin) > closeAfter;
     });
     f.exportSeconds = closeAfter > 0 ? secondsSince(begin)
@@ -333,14 +350,18 @@ std::string programLog(const std::string& path) {
 
 int main(int argc, char** argv) {
     if (argc < 3)
-        fail("usage: export_driver RADIXMILL N [--close-after S] [WORK_DIR]");
+        fail("usage: export_driver RADIXMILL N [--close-after S | --twice] [WORK_DIR]");
     const std::string program = argv[1];
     const int count = std::atoi(argv[2]);
     int next = 3;
     double closeAfter = 0;
+    bool twice = false;
     if (argc > next + 1 && std::string(argv[next]) == "--close-after") {
         closeAfter = std::atof(argv[next + 1]);
         next += 2;
+    } else if (argc > next && std::string(argv[next]) == "--twice") {
+        twice = true;
+        next += 1;
     }
     char pattern[] = "/tmp/export_driver.XXXXXX";
     const std::string dir = argc > next ? argv[next] : (mkdtemp(pattern) ? pattern : "");
@@ -366,19 +387,19 @@ int main(int argc, char** argv) {
     // A first export with nothing ticked reaches the office (its launcher
     // hands the program's pipe to the office running): its own figure.
     Figures first, f;
-    exportAll(s, place, 0, first);
+    exportAll(s, place, 0, false, first);
     office.closeWorkbooks();
     tickAll(s, place);
     std::fprintf(stderr, "export_driver: %d results ticked, exporting\n", count);
     const pid_t officePid = office.process();
     const Usage programBefore = usageOf(pid), officeBefore = usageOf(officePid);
-    exportAll(s, place, closeAfter, f);
+    exportAll(s, place, closeAfter, twice, f);
     f.program = usageOf(pid);
     f.office = usageOf(officePid);
     closeWindow(s, pid, f);
     bool lastRowFilled = false;
     const std::string cells =
-        closeAfter > 0 ? "-" : checkCells(office, numbers, results, lastRowFilled);
+        closeAfter > 0 ? "-" : checkCells(office, twice ? 2 : 1, numbers, results, lastRowFilled);
     kill(-office.launcher, SIGKILL);
     waitpid(office.launcher, nullptr, 0);
     std::printf(
