@@ -272,7 +272,7 @@ void MainWindow::wireHandlers() {
     onClick(pushButton2_, PushButton2_Click);
     connect(pushButton13_, &QPushButton::clicked, this, [this] {
         RunAtBoundary("PushButton13",
-                      [this] { PushButton13_Click(form_, services_.spreadsheets); });
+                      [this] { spreadsheetExports_.click(form_, services_.spreadsheets); });
     });
     // The removal handlers swallow their own errors.
     connect(listView1View_, &QTableView::doubleClicked, this,
