@@ -12,8 +12,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
 "$root/scripts/setup.sh" build test
 build="$root/build/fuzz"
+# File by file, unlike the unity builds of the tests and the package: this
+# build also shows that each source of the libraries below the window
+# compiles on its own includes.
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_UNITY_BUILD=ON -DRADIXMILL_FUZZ=ON -DRADIXMILL_TESTS=OFF -DRADIXMILL_BENCH=OFF >/dev/null
+  -DRADIXMILL_FUZZ=ON -DRADIXMILL_TESTS=OFF -DRADIXMILL_BENCH=OFF >/dev/null
 
 targets=(conversion list_file results_text number_list settings_file)
 cmake --build "$build" --target "${targets[@]/#/fuzz_}"

@@ -35,8 +35,10 @@ step checks checks
 # Any warning fails the build. One translation unit per target (a unity
 # build) reads each header once; the package build compiles file by file.
 build="$root/build/sanitize"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRADIXMILL_SANITIZE=ON \
-  -DRADIXMILL_WERROR=ON -DCMAKE_UNITY_BUILD=ON >/dev/null
+# Line tables (-g1) are what a sanitizer's report needs, at less cost than
+# full debugging information.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+  -DRADIXMILL_SANITIZE=ON -DRADIXMILL_WERROR=ON -DCMAKE_UNITY_BUILD=ON >/dev/null
 step build cmake --build "$build"
 
 # Beside the tests: clang-tidy; the engine's portable road (no SSE2 steps,

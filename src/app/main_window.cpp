@@ -186,8 +186,8 @@ void MainWindow::addSelectorFrame() {
     selector_.bind(combo1_);
 }
 
-QPushButton* MainWindow::addButton(const char* name, const QString& text, QRect r) {
-    auto* button = new QPushButton(text, this);
+QPushButton* MainWindow::addButton(const char* name, const char* caption, QRect r) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), this);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(twips_.rect(r.x(), r.y(), r.width(), r.height()));
     button->setFont(arialBold(11.25));

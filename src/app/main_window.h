@@ -72,7 +72,7 @@ class MainWindow : public QWidget {
 
   private:
     void layOut();
-    QPushButton* addButton(const char* name, const QString& text, QRect twipsRect);
+    QPushButton* addButton(const char* name, const char* caption, QRect twipsRect);
     // The "Option" frame and the conversion-kind selector inside it.
     void addSelectorFrame();
     void setUpList(QTableView& view, ListItemModel& items, const char* name);

@@ -2,6 +2,7 @@
 #include "output/spreadsheet_export.h"
 
 #include "core/error_report.h"
+#include "core/event_breather.h"
 
 #include <chrono>
 #include <optional>
@@ -42,27 +43,8 @@ class SheetEnded : public std::runtime_error {
                                  .toStdString()) {}
 };
 
-// Lets window events run at each of the export's pauses, but no more often
-// than once in `every` (at every pause when zero): a million rows make
-// millions of pauses, and each run of the events costs microseconds.
-class Breather {
-  public:
-    Breather(EventPump& events, std::chrono::milliseconds every) : events_(events), every_(every) {}
-    void operator()() {
-        if (every_.count() > 0 && std::chrono::steady_clock::now() - last_ < every_)
-            return;
-        events_.processEvents();
-        last_ = std::chrono::steady_clock::now();
-    }
-
-  private:
-    EventPump& events_;
-    std::chrono::milliseconds every_;
-    std::chrono::steady_clock::time_point last_; // the first pause lets them run
-};
-
 // The header row, each column fitted as it is written.
-void writeHeader(const ListModel& table, SpreadsheetSheet& sheet, Breather& breathe) {
+void writeHeader(const ListModel& table, SpreadsheetSheet& sheet, EventBreather& breathe) {
     int column = 1;
     const int columns = table.columnCount();
     for (int c = 1; c <= columns; ++c) {
@@ -75,7 +57,7 @@ void writeHeader(const ListModel& table, SpreadsheetSheet& sheet, Breather& brea
 
 // Table row k goes to sheet row k + 1; an unchecked row stays empty.
 // Returns how many result rows reached the sheet.
-int writeRows(const ListModel& table, SpreadsheetSheet& sheet, Breather& breathe) {
+int writeRows(const ListModel& table, SpreadsheetSheet& sheet, EventBreather& breathe) {
     int row = 2, written = 0;
     const int rows = table.entryCount();
     for (int k = 1; k <= rows; ++k) {
@@ -117,7 +99,7 @@ void exportTable(Form& form, SpreadsheetAutomation& automation, ExportObjects& o
     objects.workbook = objects.application->addWorkbook();
     objects.application->setVisible(true);
     SpreadsheetSheet& sheet = objects.workbook->activeSheet();
-    Breather breathe(form.events, pumpEvery);
+    EventBreather breathe(form.events, pumpEvery);
     writeHeader(form.listView2, sheet, breathe);
     writeRows(form.listView2, sheet, breathe);
     sheet.autofitColumns();

@@ -213,13 +213,13 @@ TEST_F(SpreadsheetExportTest, AFailurePartWaySaysWhatHappenedAndWhatIsLeft) {
 TEST_F(SpreadsheetExportTest, AnOfficeThatCannotStartIsNotInstalled) {
     struct Unstartable : RecordingAutomation {
         std::unique_ptr<SpreadsheetApplication> createApplication() override {
-            struct Application : SpreadsheetApplication {
+            struct EndingApplication : SpreadsheetApplication {
                 std::unique_ptr<SpreadsheetWorkbook> addWorkbook() override {
                     throw SpreadsheetMissing("ended as it started");
                 }
                 void setVisible(bool) override {}
             };
-            return std::make_unique<Application>();
+            return std::make_unique<EndingApplication>();
         }
     } office;
     addRow("1", "k", "1", true);
