@@ -21,6 +21,7 @@ program="$build/src/app/radixmill"
 }
 echo "load before: $(uptime)"
 # Under a window manager: it starts first and ends with the driver.
+# shellcheck disable=SC2016 # expanded by the inner shell
 managed='openbox --sm-disable & manager=$!; sleep 1; status=0; "$@" || status=$?
 kill "$manager"; wait "$manager" 2>/dev/null; exit "$status"'
 for n in "${sizes[@]}"; do

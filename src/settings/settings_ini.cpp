@@ -76,6 +76,10 @@ void placeNewGroup(KeyScan& scan, bool textAfterBegin, QStringView section,
         scan.insertSuffix = "\n";
 }
 
+} // namespace
+
+// Outside the anonymous namespace: KeyScanStream's state holds one.
+
 // What the scan needs to know of the file as a whole.
 struct FileEnd {
     qsizetype begin = 0;         // where settings start (past a byte order mark)
@@ -199,6 +203,8 @@ class KeyScanner {
     bool insertAfterBreak_ = false, laterGroupAfterBreak_ = false, incomplete_ = false;
     std::optional<qsizetype> laterGroup_;
 };
+
+namespace {
 
 // The start of a line is kept up to this; a longer key or group name (none
 // that QSettings or this program writes) has the file read whole.
