@@ -132,6 +132,13 @@ TEST(ListModel, HoldsEveryTextExactlyAsReceived) {
     EXPECT_EQ(list.mainText(10), QString(QChar(0x100)));
     EXPECT_FALSE(list.textView(1, 1).isWide()) << "Latin-1 texts take a byte a character";
     EXPECT_TRUE(list.textView(6, 1).isWide());
+    ListModel results;
+    for (const int row : {7, 6, 7}) // a text of its own allocation, and a short one
+        results.appendRowSharing(list.mainTextView(row).utf16(), list, row);
+    list.clearRows();
+    EXPECT_EQ(results.mainText(1), texts[6]);
+    EXPECT_EQ(results.mainText(2), texts[5]);
+    EXPECT_EQ(results.mainText(3), texts[6]);
 }
 
 // Random appends, sub-texts and removals against a plain copy of the table;
