@@ -12,9 +12,10 @@
 //   remove     Delete on the current row of each list (the first result, an
 //              entry in the middle of the number list), until it answers
 //   close      close box after those edits, until the process has ended
-//   peak       the program's peak resident memory
+//   peak       the program's peak resident memory, and before the close
 //   cpu        the processor time the program and the command line took in
-//              all (a measure that a busy machine disturbs less)
+//              all, and the program's during the run (measures that a busy
+//              machine disturbs less)
 //   worstWait  the longest the window took to answer a ping (_NET_WM_PING,
 //              sent every 100 ms) while starting and running
 // "Answers" is the reply to a ping sent after the events (the program has
@@ -30,6 +31,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/select.h>
@@ -49,6 +52,21 @@ using namespace driver;
 double cpuSeconds(const rusage& usage) {
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The processor time a running process took so far (/proc/PID/stat).
+double cpuSecondsSoFar(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t afterName = text.rfind(')');
+    if (afterName == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(afterName + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) // utime and stime are fields 14 and 15
+        ticks += i >= 14 ? std::stod(field) : 0;
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 double commandLineSeconds(const std::string& program, const std::string& dir, double& cpu) {
@@ -74,8 +92,9 @@ long savedEntries(const std::string& dir) {
 
 struct Figures {
     double shown = 0, idle = 0, run = 0, cli = 0, tickAll = 0, removeNumber = 0, removeResult = 0,
-           close = 0, worstWait = 0, cpu = 0, cliCpu = 0;
-    long peakKb = 0, saved = 0;
+           close = 0, worstWait = 0, cpu = 0, cliCpu = 0, runCpu = 0;
+    long peakKb = 0, peakBeforeCloseKb = 0, saved = 0;
+    double closeCpu = 0;
 };
 
 double timed(Session& s, const std::function<void()>& events) {
@@ -111,7 +130,18 @@ void edit(Session& s, const Place& p, Figures& f) {
     f.removeNumber = timed(s, [&] { key(s, XK_Delete); });
 }
 
+// The peak resident memory of a running process so far (VmHWM), in kB.
+long peakKbSoFar(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
 void closeWindow(Session& s, pid_t pid, Figures& f) {
+    f.peakBeforeCloseKb = peakKbSoFar(pid);
+    const double cpuBefore = cpuSecondsSoFar(pid);
     const auto begin = Clock::now();
     sendProtocol(s, s.deleteWindow, CurrentTime, 0);
     int status = 0;
@@ -121,6 +151,7 @@ void closeWindow(Session& s, pid_t pid, Figures& f) {
     f.close = secondsSince(begin);
     f.peakKb = usage.ru_maxrss;
     f.cpu = cpuSeconds(usage);
+    f.closeCpu = f.cpu - cpuBefore;
 }
 
 } // namespace
@@ -143,8 +174,10 @@ int main(int argc, char** argv) {
     Figures f;
     const pid_t pid = start(s, program, f.shown, f.idle);
     const Place place = placeOf(s);
-    std::fprintf(stderr, "window_driver: shown, converting\n");
+    std::fprintf(stderr, "window_driver: shown (worst wait %.3f s), converting\n", s.worstWait);
+    const double cpuBefore = cpuSecondsSoFar(pid);
     f.run = convert(s, place);
+    f.runCpu = cpuSecondsSoFar(pid) - cpuBefore;
     f.worstWait = std::max(f.worstWait, s.worstWait);
     f.cli = commandLineSeconds(program, dir, f.cliCpu);
     std::fprintf(stderr, "window_driver: editing\n");
@@ -158,10 +191,13 @@ int main(int argc, char** argv) {
     }
     std::printf("N=%d shown_s=%.3f idle_s=%.3f run_s=%.3f cli_s=%.3f run/cli=%.2f "
                 "tickAll_s=%.4f removeResult_s=%.4f removeNumber_s=%.4f close_s=%.3f "
-                "worstWait_s=%.3f peak_MB=%.0f saved=%ld%s cpu_s=%.2f cli_cpu_s=%.2f\n",
+                "worstWait_s=%.3f peak_MB=%.0f peak_before_close_MB=%.0f close_cpu_s=%.2f "
+                "saved=%ld%s cpu_s=%.2f run_cpu_s=%.2f "
+                "cli_cpu_s=%.2f run_cpu/cli_cpu=%.2f\n",
                 count, f.shown, f.idle, f.run, f.cli, f.run / f.cli, f.tickAll, f.removeResult,
                 f.removeNumber, f.close, f.worstWait, static_cast<double>(f.peakKb) / 1024.0,
-                f.saved, f.saved == count - 1 ? "" : " (expected N-1: a removal went astray)",
-                f.cpu, f.cliCpu);
+                static_cast<double>(f.peakBeforeCloseKb) / 1024.0, f.closeCpu, f.saved,
+                f.saved == count - 1 ? "" : " (expected N-1: a removal went astray)", f.cpu,
+                f.runCpu, f.cliCpu, f.runCpu / f.cliCpu);
     return 0;
 }
