@@ -164,6 +164,9 @@ bool FilePieces::plainPiece(ListText& piece) {
     }
     const char boundary = static_cast<char>(boundary_);
     qsizetype cut = 0;
+    // Each byte is looked at once: a long text without a boundary grows the
+    // buffer a block at a time, and only the new block is looked through.
+    qsizetype searched = 0;
     for (;;) {
         if (at_ < to_) {
             // The next block, after a text not yet ended.
@@ -174,11 +177,12 @@ bool FilePieces::plainPiece(ListText& piece) {
             held_ += got;
             at_ = got > 0 ? at_ + got : to_; // a file cut short ends the value
         }
-        const QByteArrayView held(text_.data(), held_);
-        if (const qsizetype last = held.lastIndexOf(boundary); last >= 0) {
-            cut = last + 1;
+        const QByteArrayView fresh(text_.data() + searched, held_ - searched);
+        if (const qsizetype last = fresh.lastIndexOf(boundary); last >= 0) {
+            cut = searched + last + 1;
             break;
         }
+        searched = held_;
         if (at_ >= to_) {
             cut = held_;
             break;
