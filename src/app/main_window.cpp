@@ -328,6 +328,10 @@ void MainWindow::tellReadProblem() {
         services_.dialogs.show(problem, MessageIcon::Warning);
 }
 
+bool MainWindow::numberListRestored() const {
+    return !restore_ || restore_->done();
+}
+
 void MainWindow::saveNumberList() {
     // Saved at every request: a logout that was cancelled is followed by
     // more editing, and the close after it must keep that too. A list still

@@ -60,6 +60,9 @@ class MainWindow : public QWidget {
 
     // The start-up sequence (the window's load step). Show the window after it.
     void load();
+    // False while the restored number list is still being filled from the
+    // event loop.
+    bool numberListRestored() const;
 
     Form& form() { return form_; }
     PointerSetting& pointer() { return pointer_; }

@@ -202,7 +202,7 @@ TEST_F(WindowTest, ARowWithAVeryLongTextPaintsAPrefixAndKeepsTheWholeText) {
 
 TEST_F(WindowTest, RestoresAListOfManyBatchesInOrderBeforeAnyClick) {
     WriteSetting(settings, ZipCodesKey, numbersUpTo(140'000));
-    const ListModel& numbers = openWindow().form().listView1;
+    const ListModel& numbers = openWindow(false).form().listView1;
     // A click while the list fills meets the whole list: the number it adds
     // comes last.
     dialogs.answers = {"added"};
