@@ -108,7 +108,7 @@ TEST_F(CalcExportTest, AThousandRowsArriveWhole) {
     RecordProperty("export_ms", static_cast<int>(elapsed));
     std::printf("export of 1000 rows x 3 columns: %lld ms\n", static_cast<long long>(elapsed));
     const auto sheets = office.openSheets();
-    ASSERT_EQ(sheets.size(), 2u);
+    ASSERT_EQ(sheets.size(), 2u) << ::testing::PrintToString(f.messages.texts());
     EXPECT_EQ(CellText(sheets[1], 2, 1000), "3E7");
     EXPECT_TRUE(f.messages.shown.empty());
 }
