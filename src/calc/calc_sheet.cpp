@@ -49,13 +49,6 @@ void padRow(Sequence<Any>& row, sal_Int32 width) {
         cells[c] <<= OUString();
 }
 
-// Text the office may show taller than a plain line: other scripts, line
-// breaks, control characters.
-bool mayBeTall(const QString& text) {
-    return std::any_of(text.begin(), text.end(),
-                       [](QChar c) { return c.unicode() < 32 || c.unicode() >= 128; });
-}
-
 const OUString AdjustHeight("IsAdjustHeightEnabled");
 
 Reference<css::beans::XPropertySet> columnOf(const Reference<css::sheet::XSpreadsheet>& sheet,
@@ -313,8 +306,9 @@ void CalcSheet::writeCell(int row, int column, const QString& text) {
 }
 
 void CalcSheet::note(int column, const QString& text) {
-    widestTexts_.add(column, text);
-    tall_ = tall_ || mayBeTall(text);
+    // Text beyond printable ASCII may need a taller row than a plain line.
+    if (!widestTexts_.add(column, text))
+        tall_ = true;
 }
 
 void CalcSheet::fit(int column) {

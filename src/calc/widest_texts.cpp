@@ -18,29 +18,39 @@ constexpr std::array<short, 95> AsciiWidths = {
     556,  556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584};     // 'p'-'~'
 constexpr int WidestCharacter = 1100;
 
-} // namespace
-
-int WidestTexts::estimate(const QString& text) {
+// The estimated width, and whether every character is printable ASCII.
+int measure(const QString& text, bool& plain) {
     int width = 0;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        width += u >= 32 && u < 127 ? AsciiWidths[u - 32] : WidestCharacter;
+        const bool printable = u >= 32 && u < 127;
+        plain = plain && printable;
+        width += printable ? AsciiWidths[u - 32] : WidestCharacter;
     }
     return width;
 }
 
-void WidestTexts::add(int column, const QString& text) {
+} // namespace
+
+int WidestTexts::estimate(const QString& text) {
+    bool plain = true;
+    return measure(text, plain);
+}
+
+bool WidestTexts::add(int column, const QString& text) {
     if (text.isEmpty())
-        return; // an empty cell takes no room
+        return true; // an empty cell takes no room
     if (column > columns())
         kept_.resize(static_cast<std::size_t>(column));
     auto& kept = kept_[static_cast<std::size_t>(column - 1)];
-    const int width = estimate(text);
-    if (kept.size() >= Kept && width <= kept.begin()->first)
-        return;
-    kept.emplace(width, text);
-    if (kept.size() > Kept)
-        kept.erase(kept.begin());
+    bool plain = true;
+    const int width = measure(text, plain);
+    if (kept.size() < Kept || width > kept.begin()->first) {
+        kept.emplace(width, text);
+        if (kept.size() > Kept)
+            kept.erase(kept.begin());
+    }
+    return plain;
 }
 
 std::vector<QString> WidestTexts::of(int column) const {

@@ -17,8 +17,10 @@ namespace radixmill::calc {
 
 class WidestTexts {
   public:
-    // Notes a cell's text; columns from 1.
-    void add(int column, const QString& text);
+    // Notes a cell's text; columns from 1. Returns whether the text is
+    // printable ASCII only (else it may need more than a plain line's
+    // height: other scripts, line breaks, control characters).
+    bool add(int column, const QString& text);
     // The texts kept for a column, widest first; none for an empty column.
     std::vector<QString> of(int column) const;
     int columns() const { return static_cast<int>(kept_.size()); }

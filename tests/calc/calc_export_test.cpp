@@ -71,6 +71,8 @@ TEST_F(CalcExportTest, EveryCellArrivesAsTheTextGiven) {
         // Shorter yet wider than the longest text of its column.
         {"WWWWWWWWWWWWWWWWWW", "Decimal To Hexadecimal", "iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii",
          true},
+        // Two lines and other scripts: a taller row.
+        {"\u4e00\n\u4e8c\u4e09", "Decimal To Binary", "\u0661\u0662 \u0e01", true},
     };
     fill(f.listView2, rows);
     CalcModuleAutomation automation(QStringLiteral(RADIXMILL_CALC_MODULE), office.options);
@@ -106,7 +108,8 @@ TEST_F(CalcExportTest, EveryCellArrivesAsTheTextGiven) {
          {std::tuple{columns, 0, "Width", "OptimalWidth"},
           std::tuple{columns, 1, "Width", "OptimalWidth"},
           std::tuple{columns, 2, "Width", "OptimalWidth"},
-          std::tuple{sheetRows, 1, "Height", "OptimalHeight"}}) {
+          std::tuple{sheetRows, 1, "Height", "OptimalHeight"},
+          std::tuple{sheetRows, 10, "Height", "OptimalHeight"}}) {
         Reference<css::beans::XPropertySet> line(lines->getByIndex(index), UNO_QUERY_THROW);
         sal_Int32 exported = 0, fitted = 0;
         line->getPropertyValue(rtl::OUString::createFromAscii(size)) >>= exported;
