@@ -116,10 +116,13 @@ void MainWindow::layOut() {
     setFont(arialBold(9));
     setMouseTracking(true);
 
-    listView1View_ = new QTableView(this);
+    listView1View_ = new ListTableView(this);
     listView1View_->setGeometry(twips_.rect(120, 120, 7800, 1815));
     setUpList(*listView1View_, listItems1_, "ListView1");
-    listView2View_ = new QTableView(this);
+    // One entry at a time: Delete removes the current one, so only it shows
+    // as chosen.
+    listView1View_->setSelectionMode(QAbstractItemView::SingleSelection);
+    listView2View_ = new ListTableView(this);
     listView2View_->setGeometry(twips_.rect(120, 4470, 7800, 3375));
     setUpList(*listView2View_, listItems2_, "ListView2");
 
@@ -273,10 +276,24 @@ void MainWindow::wireHandlers() {
                       [this] { PushButton13_Click(form_, services_.spreadsheets); });
     });
     // The removal handlers swallow their own errors.
-    connect(listView1View_, &QTableView::doubleClicked, this,
-            [this] { ListView1_DblClick(form_); });
-    connect(listView2View_, &QTableView::doubleClicked, this,
-            [this] { ListView2_DblClick(form_); });
+    connect(listView1View_, &QTableView::doubleClicked, this, [this] {
+        removeKeepingPlace(*listView1View_, listItems1_, [this] { ListView1_DblClick(form_); });
+    });
+    connect(listView2View_, &QTableView::doubleClicked, this, [this] {
+        removeKeepingPlace(*listView2View_, listItems2_, [this] { ListView2_DblClick(form_); });
+    });
+}
+
+void MainWindow::removeKeepingPlace(ListTableView& view, ListItemModel& items,
+                                    const std::function<void()>& gesture) {
+    const int row = view.currentIndex().row();
+    const int before = items.list().entryCount();
+    gesture();
+    if (row < 0 || items.list().entryCount() == before)
+        return;
+    items.showAppendedRows(); // the row below may not have reached the view yet
+    // The results table keeps a selection of several rows as it is.
+    view.makeRowCurrent(row, &view == listView1View_ || !view.selectionModel()->hasSelection());
 }
 
 void MainWindow::load() {
@@ -353,15 +370,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (clickOnEnter(watched, *key))
-            return true;
-        // Delete (with any modifiers) removes the current entry of either list.
-        const int code = ProgramKeyCode(*key);
-        if (watched == listView1View_)
-            ListView1_KeyDown(form_, code, static_cast<int>(key->modifiers()));
-        else if (watched == listView2View_)
-            ListView2_KeyDown(form_, code, static_cast<int>(key->modifiers()));
-        if (code == DeleteKeyCode && (watched == listView1View_ || watched == listView2View_))
+        if (clickOnEnter(watched, *key) || listKeyPressed(watched, *key))
             return true;
     }
     if (event->type() == QEvent::MouseMove) {
@@ -375,6 +384,31 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool MainWindow::listKeyPressed(QObject* watched, const QKeyEvent& key) {
+    const bool numbers = watched == listView1View_;
+    if (!numbers && watched != listView2View_)
+        return false;
+    // Every key reaches the list's handler; Delete, with any modifiers,
+    // removes the current entry.
+    const int code = ProgramKeyCode(key);
+    const int shift = static_cast<int>(key.modifiers());
+    auto keyDown = [&] {
+        if (numbers)
+            ListView1_KeyDown(form_, code, shift);
+        else
+            ListView2_KeyDown(form_, code, shift);
+    };
+    if (code != DeleteKeyCode) {
+        keyDown();
+        return false;
+    }
+    if (numbers)
+        removeKeepingPlace(*listView1View_, listItems1_, keyDown);
+    else
+        removeKeepingPlace(*listView2View_, listItems2_, keyDown);
+    return true;
 }
 
 bool MainWindow::clickOnEnter(QObject* watched, const QKeyEvent& key) {

@@ -6,6 +6,7 @@
 
 #include "app/dialogs.h"
 #include "app/list_item_model.h"
+#include "app/list_table_view.h"
 #include "app/product_page.h"
 #include "app/program_folders.h"
 #include "app/qt_seam.h"
@@ -81,6 +82,11 @@ class MainWindow : public QWidget {
     void showPointer(PointerShape shape);
     void saveNumberList();
     void tickSelectedResults();
+    // Runs a removal gesture; the row that takes the removed one's place
+    // becomes current, as the next file does in a file manager.
+    void removeKeepingPlace(ListTableView& view, ListItemModel& items,
+                            const std::function<void()>& gesture);
+    bool listKeyPressed(QObject* watched, const QKeyEvent& key);
 
     MainWindowServices services_;
     Twips twips_;
@@ -90,8 +96,8 @@ class MainWindow : public QWidget {
     ListItemModel listItems2_{listView2_};
     PointerSetting pointer_;
     ApplicationEventPump pump_;
-    QTableView* listView1View_ = nullptr;
-    QTableView* listView2View_ = nullptr;
+    ListTableView* listView1View_ = nullptr;
+    ListTableView* listView2View_ = nullptr;
     QGroupBox* frame1_ = nullptr;
     QComboBox* combo1_ = nullptr;
     QProgressBar* progressBar1_ = nullptr;
