@@ -2,10 +2,12 @@
 #include "app/main_window.h"
 
 #include "app/cursor_file.h"
+#include "app/dropped_data.h"
 #include "app/frame_style.h"
 #include "app/handler_boundary.h"
 #include "app/key_codes.h"
 #include "app/list_header.h"
+#include "app/number_list_menu.h"
 #include "app/number_list_setting.h"
 #include "app/placed_window.h"
 #include "app/program_icon.h"
@@ -16,6 +18,7 @@
 #include "input/file_exists.h"
 #include "input/load_list_files.h"
 #include "input/number_list_editing.h"
+#include "input/number_list_paste.h"
 #include "output/clear_results.h"
 #include "output/copy_results.h"
 #include "output/results_text.h"
@@ -31,6 +34,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -39,6 +43,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 
 namespace radixmill {
 
@@ -122,6 +127,9 @@ void MainWindow::layOut() {
     // One entry at a time: Delete removes the current one, so only it shows
     // as chosen.
     listView1View_->setSelectionMode(QAbstractItemView::SingleSelection);
+    listView1View_->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Files dropped anywhere on the window load; text lands on the number list.
+    setAcceptDrops(true);
     listView2View_ = new ListTableView(this);
     listView2View_->setGeometry(twips_.rect(120, 4470, 7800, 3375));
     setUpList(*listView2View_, listItems2_, "ListView2");
@@ -282,6 +290,8 @@ void MainWindow::wireHandlers() {
     connect(listView2View_, &QTableView::doubleClicked, this, [this] {
         removeKeepingPlace(*listView2View_, listItems2_, [this] { ListView2_DblClick(form_); });
     });
+    connect(listView1View_, &QWidget::customContextMenuRequested, this,
+            [this](QPoint at) { RunAtBoundary("menu", [&] { showNumberListMenu(at); }); });
 }
 
 void MainWindow::removeKeepingPlace(ListTableView& view, ListItemModel& items,
@@ -294,6 +304,64 @@ void MainWindow::removeKeepingPlace(ListTableView& view, ListItemModel& items,
     items.showAppendedRows(); // the row below may not have reached the view yet
     // The results table keeps a selection of several rows as it is.
     view.makeRowCurrent(row, &view == listView1View_ || !view.selectionModel()->hasSelection());
+}
+
+void MainWindow::showNumberListMenu(QPoint viewportPosition) {
+    NumberListMenuItems items;
+    items.paste = [this] { RunAtBoundary("pasting", [this] { ListView1_Paste(form_); }); };
+    if (listView1View_->currentIndex().isValid())
+        items.remove = [this] {
+            removeKeepingPlace(*listView1View_, listItems1_, [this] { ListView1_DblClick(form_); });
+        };
+    items.fillButtons = {pushButton6_, pushButton3_, pushButton7_};
+    items.clearButton = pushButton1_;
+    PopUpNumberListMenu(*listView1View_, listView1View_->viewport()->mapToGlobal(viewportPosition),
+                        std::move(items));
+}
+
+void MainWindow::openListFiles(const QStringList& paths) {
+    later("opening list files",
+          [this, paths] { LoadListFiles(form_, QStringLiteral("Form_Load"), paths); });
+}
+
+void MainWindow::later(const char* where, std::function<void()> handler) {
+    QTimer::singleShot(0, this,
+                       [where, handler = std::move(handler)] { RunAtBoundary(where, handler); });
+}
+
+bool MainWindow::acceptDrop(QDropEvent& event) {
+    const DroppedData dropped = ReadDroppedData(*event.mimeData(), false);
+    const bool overNumbers = listView1View_->geometry().contains(event.position().toPoint());
+    const bool lands = !dropped.files.isEmpty() || (dropped.hasText && overNumbers);
+    if (lands) {
+        event.setDropAction(Qt::CopyAction);
+        event.accept();
+    } else {
+        event.ignore();
+    }
+    return lands;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    // Taken in anywhere; text is refused where it cannot land as it moves.
+    const DroppedData dropped = ReadDroppedData(*event->mimeData(), false);
+    if (!acceptDrop(*event) && dropped.hasText)
+        event->accept();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+    acceptDrop(*event);
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    if (!acceptDrop(*event))
+        return;
+    // The drop returns at once: the source is not kept waiting for a load.
+    DroppedData dropped = ReadDroppedData(*event->mimeData(), true);
+    if (!dropped.files.isEmpty())
+        later("dropping files", [this, files = dropped.files] { Form_OLEDragDrop(form_, files); });
+    else
+        later("dropping text", [this, text = dropped.text] { ListView1_OLEDragDrop(form_, text); });
 }
 
 void MainWindow::load() {
@@ -390,6 +458,10 @@ bool MainWindow::listKeyPressed(QObject* watched, const QKeyEvent& key) {
     const bool numbers = watched == listView1View_;
     if (!numbers && watched != listView2View_)
         return false;
+    if (numbers && key.matches(QKeySequence::Paste)) { // Ctrl+V, Shift+Insert
+        RunAtBoundary("pasting", [this] { ListView1_Paste(form_); });
+        return true;
+    }
     // Every key reaches the list's handler; Delete, with any modifiers,
     // removes the current entry.
     const int code = ProgramKeyCode(key);

@@ -21,9 +21,11 @@
 #include <memory>
 #include <optional>
 #include <QCursor>
+#include <QStringList>
 #include <QWidget>
 
 class QComboBox;
+class QDropEvent;
 class QGroupBox;
 class QKeyEvent;
 class QProgressBar;
@@ -55,6 +57,9 @@ class MainWindow : public QWidget {
 
     // The start-up sequence (the window's load step). Show the window after it.
     void load();
+    // Loads the list files named when the program was started, once the
+    // window is shown, as files dropped on it load.
+    void openListFiles(const QStringList& paths);
 
     Form& form() { return form_; }
     PointerSetting& pointer() { return pointer_; }
@@ -66,6 +71,9 @@ class MainWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void layOut();
@@ -87,6 +95,11 @@ class MainWindow : public QWidget {
     void removeKeepingPlace(ListTableView& view, ListItemModel& items,
                             const std::function<void()>& gesture);
     bool listKeyPressed(QObject* watched, const QKeyEvent& key);
+    void showNumberListMenu(QPoint viewportPosition);
+    // Whether the drag could land where it is; accepts or refuses it so.
+    bool acceptDrop(QDropEvent& event);
+    // Runs a handler once the event that asked for it is done.
+    void later(const char* where, std::function<void()> handler);
 
     MainWindowServices services_;
     Twips twips_;

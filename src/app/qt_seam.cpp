@@ -36,4 +36,8 @@ void SystemClipboard::setText(const QString& text) {
     QGuiApplication::clipboard()->setText(text);
 }
 
+QString SystemClipboard::getText() {
+    return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+}
+
 } // namespace radixmill

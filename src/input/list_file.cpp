@@ -118,7 +118,11 @@ void AppendListText(ListModel& list, const QByteArray& bytes, EventPump& events,
     // command line's reader does, rather than losing those bytes.
     QStringDecoder decode(QStringConverter::System, QStringConverter::Flag::Stateless);
     const QString text = decode(bytes);
+    AppendListLines(list, text, events, pumpEvery);
+}
 
+void AppendListLines(ListModel& list, QStringView text, EventPump& events,
+                     std::chrono::milliseconds pumpEvery) {
     // Entries go to the list in batches; a batch is always handed over before
     // events run, so whatever those events append lands after it.
     std::vector<QStringView> batch;

@@ -88,6 +88,7 @@ class RecordingClipboard : public Clipboard {
   public:
     void clear() override { text.reset(); }
     void setText(const QString& value) override { text = value; }
+    QString getText() override { return text.value_or(QString()); }
     std::optional<QString> text;
 };
 
