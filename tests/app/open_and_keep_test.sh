@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The built program on a private X display (xcb), started as the desktop's
+# "Open With" starts it: `radixmill open FILE...` loads the files, in order,
+# after the list kept from the last run; ended by SIGTERM, it keeps them all.
+# Usage: open_and_keep_test.sh PROGRAM LSAN_SUPPRESSIONS (77: no Xvfb here)
+set -euo pipefail
+command -v xvfb-run >/dev/null || exit 77
+program=$(realpath "$1")
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+mkdir "$folder/config"
+conf=$folder/config/Quillmere.conf
+printf '[Radixmill]\nZip%%20Codes=kept;\n' >"$conf"
+printf '10\r\nFF\r\n' >"$folder/a list.txt"
+printf '777\n' >"$folder/-second.txt"
+export XDG_CONFIG_HOME=$folder/config QT_QPA_PLATFORM=xcb LSAN_OPTIONS=suppressions=$2
+export QT_LOGGING_RULES=radixmill.files.info=true
+
+# Runs the program with the given arguments in the folder until "window
+# shown" and $1 seconds more, then sends it signal $2.
+run() {
+  local wait=$1 signal=$2
+  shift 2
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash -ec '
+    cd "$1"
+    "${@:4}" 2>said &
+    for ((tenths = 0; tenths < 300; ++tenths)); do
+      grep -q "window shown" said && break
+      sleep 0.1
+    done
+    sleep "$2"
+    kill "-$3" $!
+    wait $! || true' - "$folder" "$wait" "$signal" "$@"
+}
+
+fail() {
+  echo "FAIL: $1; the settings hold: $(<"$conf"); the program said: $(<"$folder/said")" >&2
+  exit 1
+}
+
+run 1 TERM "$program" open "a list.txt" -- -second.txt
+grep -qF 'kept;10;FF;777;;' "$conf" || fail "the opened files are not after the kept list"
+echo "open and keep: all checks passed"
