@@ -7,6 +7,7 @@
 #include "app/handler_boundary.h"
 #include "app/key_codes.h"
 #include "app/list_header.h"
+#include "app/list_log.h"
 #include "app/number_list_menu.h"
 #include "app/number_list_setting.h"
 #include "app/placed_window.h"
@@ -35,6 +36,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -308,7 +310,7 @@ void MainWindow::removeKeepingPlace(ListTableView& view, ListItemModel& items,
 
 void MainWindow::showNumberListMenu(QPoint viewportPosition) {
     NumberListMenuItems items;
-    items.paste = [this] { RunAtBoundary("pasting", [this] { ListView1_Paste(form_); }); };
+    items.paste = [this] { paste(); };
     if (listView1View_->currentIndex().isValid())
         items.remove = [this] {
             removeKeepingPlace(*listView1View_, listItems1_, [this] { ListView1_DblClick(form_); });
@@ -317,6 +319,15 @@ void MainWindow::showNumberListMenu(QPoint viewportPosition) {
     items.clearButton = pushButton1_;
     PopUpNumberListMenu(*listView1View_, listView1View_->viewport()->mapToGlobal(viewportPosition),
                         std::move(items));
+}
+
+void MainWindow::paste() {
+    QElapsedTimer took;
+    took.start();
+    const int before = listView1_.entryCount();
+    RunAtBoundary("pasting", [this] { ListView1_Paste(form_); });
+    qCInfo(lcLists) << "pasted" << listView1_.entryCount() - before << "entries in"
+                    << took.elapsed() << "ms";
 }
 
 void MainWindow::openListFiles(const QStringList& paths) {
@@ -459,7 +470,7 @@ bool MainWindow::listKeyPressed(QObject* watched, const QKeyEvent& key) {
     if (!numbers && watched != listView2View_)
         return false;
     if (numbers && key.matches(QKeySequence::Paste)) { // Ctrl+V, Shift+Insert
-        RunAtBoundary("pasting", [this] { ListView1_Paste(form_); });
+        paste();
         return true;
     }
     // Every key reaches the list's handler; Delete, with any modifiers,

@@ -96,6 +96,7 @@ class MainWindow : public QWidget {
                             const std::function<void()>& gesture);
     bool listKeyPressed(QObject* watched, const QKeyEvent& key);
     void showNumberListMenu(QPoint viewportPosition);
+    void paste();
     // Whether the drag could land where it is; accepts or refuses it so.
     bool acceptDrop(QDropEvent& event);
     // Runs a handler once the event that asked for it is done.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/qt_seam.h"
 
+#include "app/x11_clipboard.h"
+
 #include <algorithm>
 #include <cmath>
 #include <QClipboard>
@@ -37,6 +39,8 @@ void SystemClipboard::setText(const QString& text) {
 }
 
 QString SystemClipboard::getText() {
+    if (const std::optional<QString> text = ReadX11ClipboardText())
+        return *text;
     return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
 }
 

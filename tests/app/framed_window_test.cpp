@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The main window under a real window manager on a private X display: the
 // manager frames the window while mapping it, after the program has placed
-// it. Runs where Xvfb and openbox are installed and is skipped elsewhere.
+// it; another program's clipboard is pasted across the display server.
+// Runs where Xvfb and openbox are installed and is skipped elsewhere.
+#include "app/number_list_setting.h"
 #include "support/private_display.h"
 #include "window_fixture.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -46,6 +49,50 @@ TEST_F(FramedWindowTest, CentresTheWindowByTheFrameTheManagerGaveIt) {
     EXPECT_TRUE(centred) << "frame " << handle->frameMargins().top() << " px at the top; gaps left "
                          << g.left() << " right " << g.right() << " top " << g.top() << " bottom "
                          << g.bottom();
+}
+
+// A million lines reach the window in one property of the X server; more
+// than 16 MB of text (three million lines) come in pieces.
+TEST_F(FramedWindowTest, PastesMillionsOfLinesFromAnotherProgramsClipboard) {
+    if (!managed)
+        GTEST_SKIP() << "needs Xvfb and openbox";
+    SystemClipboard system;
+    windowClipboard = &system;
+    for (const int lines : {1000000, 3000000}) {
+        QFile text(programFolder.filePath("lines.txt"));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        for (int i = 1; i <= lines; ++i)
+            text.write(QByteArray::number(i) + (i % 2 ? "\r\n" : "\n"));
+        text.close();
+        QProcess owner;
+        owner.start(QStringLiteral(RADIXMILL_CLIPBOARD_OWNER), {text.fileName()});
+        ASSERT_TRUE(owner.waitForReadyRead(30000)) << "the clipboard's owner did not start";
+        WriteSetting(settings, ZipCodesKey, "kept;");
+        MainWindow& w = openWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        // The longest the window went without running its timers.
+        QElapsedTimer took, sinceTick;
+        qint64 longest = 0;
+        QTimer ticker;
+        ticker.setInterval(5);
+        QObject::connect(&ticker, &QTimer::timeout,
+                         [&] { longest = std::max(longest, sinceTick.restart()); });
+        took.start();
+        sinceTick.start();
+        ticker.start();
+        QTest::keyClick(control("ListView1"), Qt::Key_V, Qt::ControlModifier);
+        const qint64 ms = took.elapsed();
+        ticker.stop();
+        const ListModel& numbers = w.form().listView1;
+        ASSERT_EQ(numbers.entryCount(), 1 + lines + 1) << "the last lone LF adds an empty entry";
+        EXPECT_EQ(numbers.mainText(2), "1");
+        EXPECT_EQ(numbers.mainText(1 + lines), QString::number(lines));
+        std::printf("paste of %d lines: %lld ms, the window's longest wait %lld ms\n", lines, ms,
+                    longest);
+        owner.terminate();
+        owner.waitForFinished();
+        window.reset();
+    }
 }
 
 } // namespace
