@@ -16,9 +16,9 @@
 // (--benchmark_filter=run/1000000) for the peak of that case alone.
 #include "app/calc_loader.h"
 #include "app/main_window.h"
-#include "app/number_list_setting.h"
 #include "bench_support.h"
 #include "random_numbers.h"
+#include "settings/number_list_setting.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -101,7 +101,7 @@ struct Window {
     }
 
     QTemporaryDir folder;
-    QtSettingsStore settings;
+    FileSettingsStore settings;
     BenchDialogs dialogs;
     NoRandom random;
     NoOpener opener;
@@ -117,7 +117,7 @@ void saveNumbers(const std::vector<QString>& numbers) {
     QString value;
     for (const QString& n : numbers)
         value += n + QLatin1Char(';');
-    QtSettingsStore store;
+    FileSettingsStore store;
     WriteSetting(store, ZipCodesKey, value);
     // A newer time stamp makes the next reader parse the file afresh, as
     // a new process would, instead of taking this process's cached copy.

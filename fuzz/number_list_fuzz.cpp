@@ -2,9 +2,9 @@
 // The saved number list ("Zip Codes"): restoring a stored value, and saving a
 // list and restoring it again. Input: 'R' and a stored value, or 'S' and
 // entries separated by LF.
-#include "app/number_list_setting.h"
 #include "core/list_model.h"
 #include "fuzz_support.h"
+#include "settings/number_list_setting.h"
 
 #include <string>
 

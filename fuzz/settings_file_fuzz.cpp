@@ -4,8 +4,8 @@
 // program reads of the key must be what QSettings reads; so must be whether
 // the file holds lines that are not settings. After the program sets the
 // value, QSettings must read that value back and every other key unchanged.
-#include "app/settings_ini.h"
 #include "fuzz_support.h"
+#include "settings/settings_ini.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,13 +2,13 @@
 # SPDX-License-Identifier: MIT
 # Fails when a file under src/ includes a header of a layer above its own,
 # or when the engine includes Qt. The layers, lowest first:
-#   engine < core < run, input, output, calc < cli, app
+#   engine < core, files < run, input, output, calc, settings < cli, app
 # Layers on one floor may include each other.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root/src"
 
-declare -A floor=([engine]=0 [core]=1 [run]=2 [input]=2 [output]=2 [calc]=2 [cli]=3 [app]=3)
+declare -A floor=([engine]=0 [core]=1 [files]=1 [run]=2 [input]=2 [output]=2 [calc]=2 [settings]=2 [cli]=3 [app]=3)
 failed=0
 complain() {
   echo "src/$1: $2" >&2

@@ -2,6 +2,7 @@
 #include "app/data_file.h"
 
 #include "core/quoting.h"
+#include "files/file_primitives.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,16 +19,6 @@ namespace radixmill {
 
 namespace {
 
-QString kindOf(mode_t mode) {
-    if (S_ISFIFO(mode))
-        return QStringLiteral("a named pipe, not a regular file");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("a device, not a regular file");
-    if (S_ISDIR(mode))
-        return QStringLiteral("a folder, not a regular file");
-    return QStringLiteral("not a regular file");
-}
-
 QString systemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
@@ -35,7 +26,7 @@ QString systemReason(int error) {
 // Why a file with this status is not taken; empty when it is.
 QString refusalOf(const struct stat& status, qint64 maxBytes) {
     if (!S_ISREG(status.st_mode))
-        return kindOf(status.st_mode);
+        return QString::fromLatin1(NotARegularFile(status.st_mode));
     if (status.st_uid != ::geteuid() && status.st_uid != 0)
         return QStringLiteral("owned by another user");
     if (status.st_size > maxBytes)
@@ -122,10 +113,8 @@ std::optional<QByteArray> ReadDataFile(const QString& path, qint64 maxBytes) {
         SayIgnored(path, refusal);
         return std::nullopt;
     }
-    int fd = -1;
-    do
-        fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
+    const int fd = Retried(
+        [&] { return ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
     if (fd < 0) {
         SayIgnored(path, systemReason(errno));
         return std::nullopt;

@@ -7,12 +7,12 @@
 #include "app/product_page.h"
 #include "app/program_folders.h"
 #include "app/qt_seam.h"
-#include "app/settings_store.h"
 #include "app/shutdown_signals.h"
 #include "app/splash_window.h"
 #include "app/window_platform.h"
 #include "cli/command_line.h"
 #include "core/platform.h"
+#include "settings/settings_store.h"
 
 #include <QApplication>
 #include <QFile>
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     // Lets the desktop match the window with its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(RADIXMILL_APP_ID));
 
-    QtSettingsStore settings;
+    FileSettingsStore settings;
     QtDialogs dialogs;
     StandardRandomSource random;
     DesktopUrlOpener urlOpener;

@@ -9,7 +9,6 @@
 #include "app/list_header.h"
 #include "app/list_log.h"
 #include "app/number_list_menu.h"
-#include "app/number_list_setting.h"
 #include "app/placed_window.h"
 #include "app/program_icon.h"
 #include "app/skin.h"
@@ -28,6 +27,7 @@
 #include "output/tick_rows.h"
 #include "run/conversion_kinds.h"
 #include "run/conversion_run.h"
+#include "settings/number_list_setting.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -99,6 +99,8 @@ MainWindow::MainWindow(MainWindowServices services)
                                         progress_,          pointer_,          pump_,
                                         services_.dialogs,  services_.dialogs, services_.dialogs,
                                         services_.clipboard} {
+    if (services_.partnerWait)
+        pump_.setPartnerWait(*services_.partnerWait);
     setObjectName(QStringLiteral("Form1"));
     QAccessible::installFactory(accessibleMainWindow);
     layOut();

@@ -10,12 +10,12 @@
 #include "app/product_page.h"
 #include "app/program_folders.h"
 #include "app/qt_seam.h"
-#include "app/settings_store.h"
 #include "app/skin_pictures.h"
 #include "app/splash_window.h"
 #include "app/twips.h"
 #include "core/form.h"
 #include "output/spreadsheet.h"
+#include "settings/settings_store.h"
 
 #include <functional>
 #include <memory>
@@ -47,6 +47,9 @@ struct MainWindowServices {
     std::function<int()> secondsSinceMidnight;
     // Ends the process with the given status once the window has closed.
     std::function<void(int)> endProcess;
+    // How long a load or save waits on a silent pipe or device (tests wait
+    // less than the program's ten seconds).
+    std::optional<std::chrono::milliseconds> partnerWait = std::nullopt;
 };
 
 class MainWindow : public QWidget {

@@ -15,9 +15,12 @@ class ApplicationEventPump : public EventPump {
     void processEvents() override;
     // From now on every pump ends the handler that asked for it.
     void windowClosed() { closed_ = true; }
+    std::chrono::milliseconds partnerWait() const override { return partnerWait_; }
+    void setPartnerWait(std::chrono::milliseconds wait) { partnerWait_ = wait; }
 
   private:
     bool closed_ = false;
+    std::chrono::milliseconds partnerWait_ = EventPump::partnerWait();
 };
 
 class ComboKindSelector : public KindSelector {

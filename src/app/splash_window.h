@@ -4,8 +4,8 @@
 // box that switches it off for later starts.
 #pragma once
 
-#include "app/settings_store.h"
 #include "app/twips.h"
+#include "settings/settings_store.h"
 
 #include <exception>
 #include <memory>

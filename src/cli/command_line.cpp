@@ -6,7 +6,7 @@
 #include "cli/option_scanner.h"
 #include "cli/output_stream.h"
 #include "core/quoting.h"
-#include "output/temporary_file.h"
+#include "files/temporary_file.h"
 #include "run/conversion_kinds.h"
 
 #include <csignal>

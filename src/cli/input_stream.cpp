@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/input_stream.h"
 
-#include "output/temporary_file.h"
+#include "files/temporary_file.h"
 
 #include <cerrno>
 #include <cstring>

@@ -3,6 +3,7 @@
 // main window implements them; tests answer them with doubles.
 #pragma once
 
+#include <chrono>
 #include <QString>
 #include <stdexcept>
 
@@ -48,6 +49,11 @@ class EventPump {
     // Lets the window events that are waiting run, then returns; throws
     // WindowClosed when the window closed meanwhile.
     virtual void processEvents() = 0;
+    // How long a wait on a pipe or a device may go on, events running,
+    // without a byte either way: a program at the other end moves bytes as
+    // it works, so ten seconds of nothing means none is there (or it
+    // stopped).
+    virtual std::chrono::milliseconds partnerWait() const { return std::chrono::seconds(10); }
 };
 
 class ProgressBar {

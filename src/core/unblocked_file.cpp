@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/unblocked_file.h"
 
-#include "core/write_rights.h"
+#include "files/file_primitives.h"
+#include "files/write_rights.h"
 
 #include <cerrno>
 #include <csignal>
@@ -76,10 +77,8 @@ ssize_t writeWithoutSigpipe(int fd, const char* data, std::size_t size) {
 
 UnblockedFile UnblockedFile::forReading(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
-    int fd;
-    do
-        fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
+    const int fd = Retried(
+        [&] { return ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
     if (fd < 0)
         failWith(errno);
     UnblockedFile file(fd, false, 0);
@@ -97,8 +96,9 @@ UnblockedFile UnblockedFile::forReading(const QString& path) {
     return file;
 }
 
-std::optional<UnblockedFile> UnblockedFile::streamForWriting(const QString& path, EventPump& events,
-                                                             std::chrono::milliseconds wait) {
+std::optional<UnblockedFile> UnblockedFile::streamForWriting(const QString& path,
+                                                             EventPump& events) {
+    const std::chrono::milliseconds wait = events.partnerWait();
     const QByteArray native = QFile::encodeName(path);
     struct stat status {};
     if (::stat(native.constData(), &status) != 0 || S_ISREG(status.st_mode) ||
@@ -146,8 +146,8 @@ UnblockedFile::~UnblockedFile() {
         ::close(fd_);
 }
 
-std::size_t UnblockedFile::read(char* into, std::size_t size, EventPump& events,
-                                std::chrono::milliseconds wait) {
+std::size_t UnblockedFile::read(char* into, std::size_t size, EventPump& events) {
+    const std::chrono::milliseconds wait = events.partnerWait();
     for (;;) {
         // A pipe that never had a writer reads as ended: only a poll tells
         // the wait for one from the end.
@@ -164,7 +164,8 @@ std::size_t UnblockedFile::read(char* into, std::size_t size, EventPump& events,
     }
 }
 
-void UnblockedFile::write(QByteArrayView bytes, EventPump& events, std::chrono::milliseconds wait) {
+void UnblockedFile::write(QByteArrayView bytes, EventPump& events) {
+    const std::chrono::milliseconds wait = events.partnerWait();
     const char* data = bytes.data();
     std::size_t left = static_cast<std::size_t>(bytes.size());
     while (left > 0) {

@@ -4,7 +4,8 @@
 // wait, then loses it again); a pipe or a device is waited on in short
 // polls with the window's events running between them, so the window
 // answers and can be closed meanwhile. When the other end of a pipe or a
-// device does nothing for PartnerWait, the wait ends with a report.
+// device does nothing for the pump's partnerWait(), the wait ends with a
+// report.
 #pragma once
 
 #include "core/platform.h"
@@ -17,11 +18,6 @@
 
 namespace radixmill {
 
-// A program that feeds a list through a pipe, or reads a save from one,
-// moves bytes as it works; ten seconds without a byte either way means no
-// program is at the other end (or it stopped).
-inline constexpr std::chrono::milliseconds PartnerWait{10000};
-
 class UnblockedFile {
   public:
     // Opens `path` for reading; throws std::runtime_error with the system's
@@ -31,11 +27,9 @@ class UnblockedFile {
     // path is not one (a regular file is replaced, not written into). One
     // the user may not write is refused before it is opened (see
     // WriteRefusal: another user's pipe in /tmp, too). A pipe
-    // with no reader yet is waited for, up to `wait`; then, or for any other
-    // failure, throws with the reason.
-    static std::optional<UnblockedFile>
-    streamForWriting(const QString& path, EventPump& events,
-                     std::chrono::milliseconds wait = PartnerWait);
+    // with no reader yet is waited for, up to the pump's partnerWait();
+    // then, or for any other failure, throws with the reason.
+    static std::optional<UnblockedFile> streamForWriting(const QString& path, EventPump& events);
 
     UnblockedFile(UnblockedFile&& other) noexcept;
     UnblockedFile& operator=(UnblockedFile&&) = delete;
@@ -46,13 +40,12 @@ class UnblockedFile {
     qint64 size() const { return size_; }
 
     // Up to `size` bytes; 0 at the end. On a pipe or a device it waits for
-    // bytes with the events running, and throws after `wait` without any.
-    std::size_t read(char* into, std::size_t size, EventPump& events,
-                     std::chrono::milliseconds wait = PartnerWait);
+    // bytes with the events running, and throws after the pump's
+    // partnerWait() without any.
+    std::size_t read(char* into, std::size_t size, EventPump& events);
     // All of `bytes`, waiting likewise for room. A reader that went away is
     // a failure ("Broken pipe"), never the end of the program.
-    void write(QByteArrayView bytes, EventPump& events,
-               std::chrono::milliseconds wait = PartnerWait);
+    void write(QByteArrayView bytes, EventPump& events);
 
   private:
     UnblockedFile(int fd, bool regular, qint64 size) : fd_(fd), regular_(regular), size_(size) {}

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "output/output_file.h"
 
-#include "core/write_rights.h"
-#include "output/replacement_file.h"
+#include "files/replacement_file.h"
+#include "files/write_rights.h"
 
 #include <cerrno>
 #include <climits>
@@ -18,13 +18,6 @@ namespace radixmill {
 
 namespace {
 
-QByteArray folderOf(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return ".";
-    return slash == 0 ? QByteArray("/") : path.left(slash);
-}
-
 // A name of one of the process's own open files (/dev/stdout, /dev/fd/1,
 // /proc/self/fd/1) stands for that stream, whatever it is open on.
 bool namesAnOpenStream(const QByteArray& path) {
@@ -32,10 +25,7 @@ bool namesAnOpenStream(const QByteArray& path) {
     const ssize_t length = ::readlink(path.constData(), target, sizeof target);
     if (length > 0 && QByteArrayView(target, length).startsWith("/proc/"))
         return true;
-    char* folder = ::realpath(folderOf(path).constData(), nullptr);
-    const bool proc = folder && QByteArrayView(folder).startsWith("/proc/");
-    std::free(folder);
-    return proc;
+    return ResolvedPath(FolderOf(path)).startsWith("/proc/");
 }
 
 } // namespace

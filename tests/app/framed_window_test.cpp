@@ -3,7 +3,7 @@
 // manager frames the window while mapping it, after the program has placed
 // it; another program's clipboard is pasted across the display server.
 // Runs where Xvfb and openbox are installed and is skipped elsewhere.
-#include "app/number_list_setting.h"
+#include "settings/number_list_setting.h"
 #include "support/private_display.h"
 #include "window_fixture.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Both lists keyed and drawn as list views, through real key and mouse
 // events on the real window.
-#include "app/number_list_setting.h"
+#include "settings/number_list_setting.h"
 #include "support/doubles.h"
 #include "window_fixture.h"
 

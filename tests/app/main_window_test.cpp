@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "app/number_list_setting.h"
 #include "app/placed_window.h"
+#include "settings/number_list_setting.h"
 #include "support/doubles.h"
 #include "window_fixture.h"
 
@@ -134,6 +134,7 @@ TEST_F(WindowTest, RestoresTheNumberListOfTheLastRun) {
         {std::nullopt, {}},       {" 7 ;a, b;x=y;", {" 7 ", "a, b", "x=y"}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.value_or(QStringLiteral("(no setting)")).toStdString());
         QSettings(QSettings::UserScope, QStringLiteral("Quillmere")).clear();
         if (c.stored)
             WriteSetting(settings, ZipCodesKey, *c.stored);
@@ -381,6 +382,7 @@ TEST_F(WindowTest, ConvertsTheSampleAndCopiesTheResultsByKeyboardAlone) {
         {"PushButton5", {}, {Qt::Key_Enter}},
     };
     for (const auto& step : steps) {
+        SCOPED_TRACE(step.control);
         auto focused = [] { return QApplication::focusWidget(); };
         for (int i = 0; i < 20 && focused()->objectName() != step.control; ++i)
             QTest::keyClick(focused(), Qt::Key_Tab, step.tab);

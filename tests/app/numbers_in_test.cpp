@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Numbers into the list by paste, the list's menu, drops on the window and
 // files named at start, through real events on the real window.
-#include "app/number_list_setting.h"
+#include "settings/number_list_setting.h"
 #include "support/doubles.h"
 #include "window_fixture.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The real settings file, as people and other programs leave it.
-#include "app/number_list_setting.h"
+#include "settings/number_list_setting.h"
 #include "support/files.h"
 #include "window_fixture.h"
 

@@ -3,8 +3,8 @@
 // files, a link to one that is, a full disk, read-only files (the saved
 // results' too), and the signals that end a session, sent to the window in
 // this process and to the real program.
-#include "app/number_list_setting.h"
 #include "app/shutdown_signals.h"
+#include "settings/number_list_setting.h"
 #include "support/files.h"
 #include "window_fixture.h"
 
@@ -75,7 +75,7 @@ TEST_F(WindowTest, ASettingsPathThatHoldsNoSettingsIsReportedAndLeftAlone) {
             continue;
         }
         const QByteArray before = c.type == S_IFREG ? contentOf(settingsFile()) : QByteArray();
-        QtSettingsStore fresh; // start-up's report comes once per store
+        FileSettingsStore fresh; // start-up's report comes once per store
         std::swap(settings, fresh);
         MainWindow& w = openWindow();
         EXPECT_EQ(w.form().listView1.entryCount(), 0) << c.what;

@@ -285,6 +285,7 @@ TEST(ProductPage, OpensOnlyWhenTheDrawIsSeven) {
     } cases[] = {{0.0, 1, false},  {0.06, 7, true},   {0.0699, 7, true},
                  {0.07, 8, false}, {0.059, 6, false}, {0.999999, 100, false}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.r);
         radixmill::testing::ScriptedRandom random;
         random.value = c.r;
         radixmill::testing::RecordingOpener opener;
@@ -327,7 +328,7 @@ TEST(ProgramFolders, LookBesideTheProgramFirstThenInTheInstalledFolders) {
 }
 
 TEST(SettingsStore, KeepsValuesExactlyAndReadsMissingKeysAsTheDefault) {
-    QtSettingsStore store;
+    FileSettingsStore store;
     for (const QString value : {"12;FF;101;", "", " lead and trail ", "a, b", "x=y", "@at",
                                 "quote\"d", "\u00e4\u4e00", "#hash;"}) {
         WriteSetting(store, "Zip Codes", value);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Pipes and private device nodes: the window answers and closes while it
 // waits, and an absent partner or an endless input ends in a report.
-#include "app/number_list_setting.h"
+#include "settings/number_list_setting.h"
 #include "support/files.h"
 #include "window_fixture.h"
 
@@ -25,23 +25,25 @@ TEST_F(WindowTest, PipesAndDevicesNeverStopTheWindow) {
         QString seen; // the report's first line, then the number list
     } cases[] = {
         {false, "fifo", 0, Partner::WritesLater, "|7,1,2,"},
-        {false, "fifo", 0, Partner::None,
-         "Nothing arrived from the pipe or device in 10 seconds|7"},
+        {false, "fifo", 0, Partner::None, "Nothing arrived from the pipe or device in 2 seconds|7"},
         {false, "fifo", 0, Partner::ClosesWindow, "|7"},
         {false, "zero", 5, Partner::None,
          "The file holds more than a number list can take (2 GiB)|7"},
         {false, "null", 3, Partner::None, "|7"},
         {true, "fifo", 0, Partner::ReadsLater, "|7Number(s)"},
         {true, "fifo", 0, Partner::None,
-         "No program opened the pipe to read from it in 10 seconds|7"},
+         "No program opened the pipe to read from it in 2 seconds|7"},
         {true, "fifo", 0, Partner::ClosesWindow, "|7"},
         {true, "full", 7, Partner::None, "No space left on device|7"},
     };
+    std::string skipped;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.seen.toStdString());
         const QString path = programFolder.filePath(c.name);
-        if (c.minor && deviceCopy(programFolder.path(), c.name, c.minor) != path)
-            GTEST_SKIP() << "no private device nodes here";
+        if (c.minor && deviceCopy(programFolder.path(), c.name, c.minor) != path) {
+            skipped += std::string(c.name) + " ";
+            continue;
+        }
         if (!c.minor) {
             ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         }
@@ -78,4 +80,6 @@ TEST_F(WindowTest, PipesAndDevicesNeverStopTheWindow) {
         window.reset();
         QFile::remove(path);
     }
+    if (!skipped.empty())
+        GTEST_SKIP() << "no private device nodes here for " << skipped;
 }

@@ -2,7 +2,7 @@
 // The window while it works: ticking many result rows at once, handlers that
 // run in a run's pauses, closing in the middle of a run, and the width of a
 // message box. Real mouse and key events on the real controls.
-#include "app/number_list_setting.h"
+#include "settings/number_list_setting.h"
 #include "window_fixture.h"
 
 #include <QHeaderView>

@@ -25,7 +25,7 @@ namespace radixmill::testing {
 
 // The settings file the window reads at start-up and writes at close.
 inline QString settingsFile() {
-    return QtSettingsStore::fileOf(SettingsApplication);
+    return FileSettingsStore::fileOf(SettingsApplication);
 }
 
 struct DialogRecord {
@@ -128,7 +128,7 @@ class WindowTest : public ::testing::Test {
         window = std::make_unique<MainWindow>(MainWindowServices{
             programFolder.path(), settings, dialogs, random, opener, waiter, *windowClipboard,
             spreadsheets, [this] { return secondsSinceMidnight; },
-            [this](int status) { endedWith.push_back(status); }});
+            [this](int status) { endedWith.push_back(status); }, partnerWait});
         window->load();
         window->show();
         QApplication::processEvents();
@@ -150,7 +150,7 @@ class WindowTest : public ::testing::Test {
     }
 
     QTemporaryDir programFolder;
-    QtSettingsStore settings;
+    FileSettingsStore settings;
     ScriptedDialogs dialogs;
     ScriptedRandom random;
     RecordingOpener opener;
@@ -160,6 +160,8 @@ class WindowTest : public ::testing::Test {
     // No module at this path: the spreadsheet application is "not installed".
     CalcModuleAutomation spreadsheets{QStringLiteral("/nonexistent/radixmill_calc")};
     int secondsSinceMidnight = 3600;
+    // The program waits ten seconds on a silent pipe; its tests need not.
+    std::chrono::milliseconds partnerWait{2000};
     std::vector<int> endedWith;
     std::unique_ptr<MainWindow> window;
     QTimer watchdog;

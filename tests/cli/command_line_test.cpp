@@ -242,7 +242,7 @@ TEST_F(CommandLineTest, AnEndlessLineRunsInBoundedMemory) {
 TEST_F(CommandLineTest, ShowsProgressOnATerminalOnly) {
     // Standard error on a terminal (script's), and a job that lasts over a
     // second because its input pauses.
-    const char* const job = "(echo 1; sleep 1.2; echo 2) | $R convert %1 --form results >/dev/null";
+    const char* const job = "(echo 1; sleep 2; echo 2) | $R convert %1 --form results >/dev/null";
     const struct {
         QString line;
         bool shown;
@@ -294,6 +294,7 @@ TEST_F(CommandLineTest, RefusesWhatItCannotUnderstand) {
         {{"open", "a.txt", "--frob"}, "unrecognized option '--frob'\nTry 'radixmill --help'"},
     };
     for (const auto& w : worded) {
+        SCOPED_TRACE(w.args.join(u' ').toStdString());
         const Outcome r = run(w.args);
         EXPECT_EQ(r.status, 2);
         EXPECT_TRUE(r.err.startsWith("radixmill: " + w.error)) << r.err.toStdString();
@@ -363,6 +364,7 @@ TEST_F(CommandLineTest, WritesTheOutputFileSafely) {
                  // The rows of the first pass do not fit: nothing is written.
                  {"clipboard", 1 << 20, "cannot keep the rows of the first pass: File too large"}};
     for (const auto& [form, limit, error] : cases) {
+        SCOPED_TRACE(form);
         const Outcome failed =
             run({"convert", "--form", form, "--output", kept, input}, {}, [limit] {
                 rlimit small{limit, limit};
@@ -445,16 +447,20 @@ TEST_F(CommandLineTest, AFileInAFolderWithoutWriteRightIsWrittenInPlace) {
          former,
          QFile::encodeName(dir.filePath("gone")) + ": No such file or directory\n"},
     };
+    const QByteArray temporaryFolder = QFile::encodeName(QDir::tempPath());
     bool unreachable = false;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
         radixmill::testing::writeFile(target, former);
         const Outcome r = run(QStringList{"convert"} + c.args, c.inputIsTarget ? "" : "255\n", [&] {
             if (c.inputIsTarget && dup2(open(targetPath.constData(), O_RDONLY), 0) != 0)
                 _exit(98);
             if (root && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
                 _exit(99);
-            // The unprivileged user may not reach the program or the folder.
-            if (access(RADIXMILL_BINARY, X_OK) != 0 || access(targetPath.constData(), W_OK) != 0)
+            // The unprivileged user may not reach the program, the folder, or
+            // the temporary folder where content to be written in place waits.
+            if (access(RADIXMILL_BINARY, X_OK) != 0 || access(targetPath.constData(), W_OK) != 0 ||
+                access(temporaryFolder.constData(), W_OK | X_OK) != 0)
                 _exit(77);
         });
         if ((unreachable = r.status == 77))
@@ -467,7 +473,7 @@ TEST_F(CommandLineTest, AFileInAFolderWithoutWriteRightIsWrittenInPlace) {
     }
     chmod(QFile::encodeName(folder).constData(), 0755);
     if (unreachable)
-        GTEST_SKIP() << "the unprivileged user cannot reach the program or the folder";
+        GTEST_SKIP() << "the unprivileged user cannot reach the program, the folder or TMPDIR";
 }
 
 // Another user's pipe or file in a sticky folder everyone may write is not
@@ -546,6 +552,7 @@ TEST_F(CommandLineTest, AnInputChangedAfterItWasReadChangesNoRow) {
          }},
     };
     for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
         const QString a = file("a.txt", "255\n4096\n"), out = file("out.txt", "former");
         QProcess process;
         process.start(Program, {"convert", "--form", "clipboard", a, fifo, "-o", out});

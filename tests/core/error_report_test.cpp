@@ -49,6 +49,7 @@ TEST(GuardedHandler, AFailingTestEntersABlockButSkipsAOneLineAction) {
         {false, 2, false, true}, {false, 0, false, false}, {false, 1, true, false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "block " << c.block << ", outcome " << c.outcome);
         FakeMessageBoxes boxes;
         GuardedHandler guard(boxes, "PushButton3_Click");
         auto condition = [&]() -> bool {

@@ -41,6 +41,7 @@ TEST(MinimalBase, IsTheLargestDigitPlusOne) {
         {u"z", 36}, {u"Hello", 25}, {u"9", 10},  {u"F", 16},  {u"1F", 16}, {u"   ", 1}, {u"1 0", 2},
     };
     for (auto c : cases) {
+        SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
         std::u16string text = c.text;
         EXPECT_EQ(MinimalBase(text), c.base);
         EXPECT_EQ(text, c.text) << "a non-empty text is left alone";

@@ -5,8 +5,8 @@
 //                                 in blocks, as "Save Results As Text File" does
 // Prints "saved" and ends with 0 only when the writer said it succeeded;
 // otherwise prints the writer's message and ends with 1.
-#include "app/settings_store.h"
 #include "output/output_file.h"
+#include "settings/settings_store.h"
 
 #include <cstdio>
 #include <QCoreApplication>
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     const QStringList args = QCoreApplication::arguments();
     try {
         if (args.size() == 3 && args[1] == QLatin1String("settings")) {
-            QtSettingsStore store;
+            FileSettingsStore store;
             WriteSetting(store, QStringLiteral("Zip Codes"), args[2]);
         } else if (args.size() == 4 && args[1] == QLatin1String("output")) {
             OutputFile file(args[2]);

@@ -14,6 +14,7 @@ TEST(AddNumber, AppendsTheAnswerUnchanged) {
         std::vector<QString> after;
     } cases[] = {{"", {}}, {"  ", {"  "}}, {"-12", {"-12"}}, {"xyz!", {"xyz!"}}, {" 7 ", {" 7 "}}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer.toStdString());
         FakeForm f;
         f.prompt.answers = {c.answer};
         PushButton6_Click(f.form);

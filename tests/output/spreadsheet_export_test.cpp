@@ -184,6 +184,7 @@ TEST_F(SpreadsheetExportTest, AFailurePartWaySaysWhatHappenedAndWhatIsLeft) {
          "The export to the spreadsheet stopped: the results table changed during the export."},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
         FakeForm form;
         RecordingAutomation office;
         for (int i = 1; i <= 2; ++i)

@@ -72,6 +72,7 @@ TEST(ConversionRun, HandlesEachKindAndRaisedBases) {
         EXPECT_EQ(f.messages.texts(), std::vector<QString>{"Done."});
     }
     for (const auto& kind : ConversionKinds) {
+        SCOPED_TRACE(textOf(kind).toStdString());
         FakeForm f;
         f.combo1.text = textOf(kind);
         f.addNumbers({" "});

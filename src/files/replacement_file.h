@@ -18,7 +18,7 @@
 // Every call is checked; interrupted calls are made again, never reported.
 #pragma once
 
-#include "output/temporary_file.h"
+#include "files/temporary_file.h"
 
 #include <optional>
 #include <QByteArray>
@@ -29,14 +29,6 @@
 #include <sys/types.h>
 
 namespace radixmill {
-
-// A failure, with the system's reason as its text and its code.
-class FileError : public std::runtime_error {
-  public:
-    explicit FileError(int code);
-    FileError(int code, const std::string& reason) : std::runtime_error(reason), code(code) {}
-    int code;
-};
 
 class ReplacementFile {
   public:

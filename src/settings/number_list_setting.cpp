@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/number_list_setting.h"
+#include "settings/number_list_setting.h"
 
 #include <algorithm>
 #include <QElapsedTimer>
@@ -24,12 +24,12 @@ QString NumberListValue(const ListModel& numbers) {
 }
 
 void RestoreNumberList(ListModel& numbers, const QString& value,
-                       const std::function<void()>& letEventsIn) {
+                       const std::function<void()>& letEventsIn,
+                       std::chrono::milliseconds eventsEvery) {
     // Views into the value, handed over a batch at a time: a list of ten
     // million entries needs no ten million strings, nor as many views at
     // once, and events get in between batches.
     constexpr std::size_t Batch = 1 << 16;
-    constexpr qint64 EventsEveryMs = 50;
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     std::vector<QStringView> entries;
@@ -37,7 +37,7 @@ void RestoreNumberList(ListModel& numbers, const QString& value,
     auto handOver = [&] {
         numbers.appendRows(entries);
         entries.clear();
-        if (letEventsIn && sinceEvents.elapsed() >= EventsEveryMs) {
+        if (letEventsIn && sinceEvents.elapsed() >= eventsEvery.count()) {
             letEventsIn();
             sinceEvents.restart();
         }

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "core/write_rights.h"
+#include "files/write_rights.h"
+
+#include "files/file_primitives.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,13 +12,6 @@
 namespace radixmill {
 
 namespace {
-
-QByteArray folderOf(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return ".";
-    return slash == 0 ? QByteArray("/") : path.left(slash);
-}
 
 // Another user's entry in a sticky folder that everyone may write.
 bool plantedInSharedFolder(const QByteArray& folder, uid_t owner) {
@@ -32,18 +27,14 @@ int WriteRefusal(const QByteArray& path) {
     struct stat status {};
     if (::lstat(path.constData(), &status) != 0)
         return errno == ENOENT ? 0 : errno;
-    if (S_ISLNK(status.st_mode) && plantedInSharedFolder(folderOf(path), status.st_uid))
+    if (S_ISLNK(status.st_mode) && plantedInSharedFolder(FolderOf(path), status.st_uid))
         return EACCES;
     if (::stat(path.constData(), &status) != 0)
         return errno == ENOENT ? 0 : errno;
     if (S_ISFIFO(status.st_mode) || S_ISREG(status.st_mode)) {
         // The folder the file itself is in, wherever links led.
-        if (char* real = ::realpath(path.constData(), nullptr)) {
-            const bool planted = plantedInSharedFolder(folderOf(real), status.st_uid);
-            std::free(real);
-            if (planted)
-                return EACCES;
-        }
+        if (plantedInSharedFolder(FolderOf(ResolvedPath(path)), status.st_uid))
+            return EACCES;
     }
     return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
 }

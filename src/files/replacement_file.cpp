@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "output/replacement_file.h"
+#include "files/replacement_file.h"
 
-#include "core/write_rights.h"
+#include "files/write_rights.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,15 +15,6 @@
 namespace radixmill {
 
 namespace {
-
-QByteArray folderOf(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash > 0 ? path.first(slash) : QByteArray(slash == 0 ? "/" : ".");
-}
-
-QByteArray nameOf(const QByteArray& path) {
-    return path.sliced(path.lastIndexOf('/') + 1);
-}
 
 void writeAll(int fd, const char* data, qsizetype size) {
     while (size > 0) {
@@ -58,8 +49,6 @@ void syncFolder(const QByteArray& folder) {
 
 } // namespace
 
-FileError::FileError(int code) : std::runtime_error(std::strerror(code)), code(code) {}
-
 ReplacementFile::ReplacementFile(const QString& path, mode_t newFileMode)
     : ReplacementFile(QFile::encodeName(path), newFileMode) {}
 
@@ -83,13 +72,10 @@ void ReplacementFile::open(const QByteArray& nativePath, mode_t newFileMode) {
     if (existed_ && S_ISDIR(former.st_mode))
         throw FileError(EISDIR);
     if (existed_ && !S_ISREG(former.st_mode))
-        throw FileError(EINVAL, "not a regular file");
+        throw FileError(EINVAL, NotARegularFile(former.st_mode));
     // A link is followed: its target is what gets new content, in its folder.
-    if (char* real = ::realpath(target_.constData(), nullptr)) {
-        target_ = real;
-        std::free(real);
-    }
-    folder_ = folderOf(target_);
+    target_ = ResolvedPath(target_);
+    folder_ = FolderOf(target_);
     // A rename would hand another user's file to this one, or cut its links.
     const bool keepIdentity = existed_ && (former.st_uid != ::geteuid() || former.st_nlink > 1);
     if (keepIdentity || !openBeside(existed_ ? &former : nullptr, newFileMode))
@@ -101,7 +87,7 @@ bool ReplacementFile::openBeside(const struct stat* former, mode_t newFileMode) 
     const mode_t mode = former ? 0600 : newFileMode;
     fd_ = OpenNameless(folder_, O_WRONLY, mode);
     if (fd_ < 0 && NoNamelessFiles(errno)) {
-        fd_ = OpenFreshlyNamed(folder_, nameOf(target_), O_WRONLY, mode, named_);
+        fd_ = OpenFreshlyNamed(folder_, NameOf(target_), O_WRONLY, mode, named_);
         if (fd_ >= 0)
             pending_.emplace(named_);
     }
@@ -135,7 +121,7 @@ void ReplacementFile::openInPlace() {
     if (::fstat(formerFd_, &opened) != 0)
         throw FileError(errno);
     if (!S_ISREG(opened.st_mode))
-        throw FileError(EINVAL, "not a regular file");
+        throw FileError(EINVAL, NotARegularFile(opened.st_mode));
     formerSize_ = opened.st_size;
     spoolFolder_ = QFile::encodeName(QDir::tempPath());
     fd_ = OpenUnreachable(spoolFolder_);
@@ -194,7 +180,7 @@ void ReplacementFile::nameBeside() {
             throw FileError(errno);
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = FreshName(folder_, nameOf(target_));
+        const QByteArray name = FreshName(folder_, NameOf(target_));
         if (NameNamelessFile(fd_, name)) {
             named_ = name;
             pending_.emplace(named_);

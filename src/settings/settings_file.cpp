@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "app/settings_file.h"
+#include "settings/settings_file.h"
 
-#include "output/replacement_file.h"
+#include "files/replacement_file.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -21,18 +21,6 @@ namespace {
     throw SettingsFileError(std::strerror(error));
 }
 
-const char* kindOf(mode_t mode) {
-    if (S_ISFIFO(mode))
-        return "a named pipe, not a regular file";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device, not a regular file";
-    if (S_ISDIR(mode))
-        return "a folder, not a regular file";
-    if (S_ISSOCK(mode))
-        return "a socket, not a regular file";
-    return "not a regular file";
-}
-
 // The regular file a path names: the path itself, or where its links lead.
 // No status when nothing is at the path.
 struct Target {
@@ -49,16 +37,12 @@ Target targetOf(const QString& path) {
         fail(errno);
     }
     if (S_ISLNK(status.st_mode)) {
-        char* real = ::realpath(target.path.constData(), nullptr);
-        if (!real)
-            fail(errno);
-        target.path = real;
-        std::free(real);
+        target.path = ResolvedPath(target.path);
         if (::stat(target.path.constData(), &status) != 0)
             fail(errno);
     }
     if (!S_ISREG(status.st_mode))
-        throw SettingsFileError(kindOf(status.st_mode));
+        throw SettingsFileError(NotARegularFile(status.st_mode));
     target.status = status;
     return target;
 }
@@ -83,7 +67,7 @@ std::optional<QByteArray> ReadSettingsFile(const QString& path) {
     if (::fstat(fd, &status) != 0)
         fail(errno);
     if (!S_ISREG(status.st_mode))
-        throw SettingsFileError(kindOf(status.st_mode));
+        throw SettingsFileError(NotARegularFile(status.st_mode));
     QByteArray bytes(qMax<qsizetype>(status.st_size + 1, 4096), Qt::Uninitialized);
     qsizetype got = 0;
     for (;;) {

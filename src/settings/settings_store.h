@@ -44,7 +44,7 @@ class SettingsWriteError : public std::runtime_error {
 // reads and writes. A write changes only its own value: other groups, keys
 // and lines, even lines that are not settings, stay as they are. A file in
 // which nothing can be read as settings is never overwritten.
-class QtSettingsStore : public SettingsStore {
+class FileSettingsStore : public SettingsStore {
   public:
     QString read(const QString& application, const QString& section, const QString& key,
                  const QString& fallback) const override;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "app/settings_store.h"
+#include "settings/settings_store.h"
 
-#include "app/settings_file.h"
-#include "app/settings_ini.h"
+#include "settings/settings_file.h"
+#include "settings/settings_ini.h"
 
 #include <QStandardPaths>
 
@@ -19,13 +19,13 @@ bool holdsNoSettings(const ini::KeyScan& scan) {
 
 } // namespace
 
-QString QtSettingsStore::fileOf(const QString& application) {
+QString FileSettingsStore::fileOf(const QString& application) {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QLatin1Char('/') + application + QStringLiteral(".conf");
 }
 
-QString QtSettingsStore::read(const QString& application, const QString& section,
-                              const QString& key, const QString& fallback) const {
+QString FileSettingsStore::read(const QString& application, const QString& section,
+                                const QString& key, const QString& fallback) const {
     const QString path = fileOf(application);
     QString problem;
     try {
@@ -48,15 +48,15 @@ QString QtSettingsStore::read(const QString& application, const QString& section
     return fallback;
 }
 
-QString QtSettingsStore::takeReadProblem() {
+QString FileSettingsStore::takeReadProblem() {
     if (readProblemTold_)
         return {};
     readProblemTold_ = !readProblem_.isEmpty();
     return readProblem_;
 }
 
-void QtSettingsStore::write(const QString& application, const QString& section, const QString& key,
-                            const QString& value) {
+void FileSettingsStore::write(const QString& application, const QString& section,
+                              const QString& key, const QString& value) {
     const QString path = fileOf(application);
     try {
         const QByteArray file = ReadSettingsFile(path).value_or(QByteArray());

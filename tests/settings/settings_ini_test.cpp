@@ -2,11 +2,10 @@
 // The settings file's format against QSettings itself, on random values: a
 // file QSettings wrote, given a new value by the program, is byte for byte
 // the file QSettings writes; and each reads what the other wrote.
-#include "app/number_list_setting.h"
-#include "app/settings_ini.h"
+#include "settings/number_list_setting.h"
+#include "settings/settings_ini.h"
 
 #include <gtest/gtest.h>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -136,19 +135,18 @@ TEST(SettingsFormat, GeometryFormsAreTextUnlessTheyHoldTheirNumbers) {
         EXPECT_EQ(ini::DecodeValue(raw).text, text) << raw.toStdString();
 }
 
-// A long list is handed to the list in batches, whole and in order, and a
-// restore that takes longer than a tenth of a second lets events in.
+// A long list is handed to the list in batches, whole and in order, with
+// events let in between batches (each one, when no wait is asked for).
 TEST(RestoreNumberList, RestoresLongListsWholeLettingEventsIn) {
     QString value;
     for (int i = 1; i <= 300000; ++i)
         value += QString::number(i) + (i % 2 ? ";;" : ";"); // empty pieces are skipped
     ListModel list;
     int pauses = 0;
-    QElapsedTimer timer;
-    timer.start();
-    RestoreNumberList(list, value, [&] { ++pauses; });
+    RestoreNumberList(
+        list, value, [&] { ++pauses; }, std::chrono::milliseconds(0));
     EXPECT_EQ(list.entryCount(), 300000);
     EXPECT_EQ(list.mainText(65537), "65537");
     EXPECT_EQ(list.mainText(300000), "300000");
-    EXPECT_TRUE(pauses > 0 || timer.elapsed() < 100) << timer.elapsed() << " ms without a pause";
+    EXPECT_EQ(pauses, 5) << "one after each batch of 65,536 entries";
 }

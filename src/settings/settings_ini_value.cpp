@@ -2,7 +2,7 @@
 // Values of the settings file: QSettings' string escapes, its quoting, its
 // "@" forms and its bare lists, both ways. A value of hundreds of megabytes
 // goes through each direction in one pass into one buffer.
-#include "app/settings_ini.h"
+#include "settings/settings_ini.h"
 
 #include <QStringDecoder>
 #include <QStringList>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "output/temporary_file.h"
+#include "files/temporary_file.h"
 
 #include <atomic>
 #include <climits>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/settings_ini.h"
+#include "settings/settings_ini.h"
 
 namespace radixmill::ini {
 

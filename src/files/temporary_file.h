@@ -6,20 +6,12 @@
 // removes when SIGINT, SIGTERM or SIGHUP ends it (RemovePendingOnSignals).
 #pragma once
 
-#include <cerrno>
+#include "files/file_primitives.h"
+
 #include <QByteArray>
 #include <sys/types.h>
 
 namespace radixmill {
-
-// Runs a system call again while a signal interrupts it.
-template <class Call> auto Retried(Call call) {
-    decltype(call()) result;
-    do
-        result = call();
-    while (result < 0 && errno == EINTR);
-    return result;
-}
 
 // A new file without a name in `folder`, open for `access` (O_WRONLY or
 // O_RDWR), with `mode` less the umask; -1 with errno otherwise.

@@ -5,6 +5,7 @@
 
 #include "core/list_model.h"
 
+#include <chrono>
 #include <functional>
 #include <QString>
 
@@ -16,8 +17,10 @@ QString NumberListValue(const ListModel& numbers);
 
 // Appends the entries of a stored value: split at every ";", empty pieces
 // skipped, the rest unchanged. A long value lets events in (`letEventsIn`)
-// at least every tenth of a second.
+// between batches of entries, once `eventsEvery` has passed since the last
+// time.
 void RestoreNumberList(ListModel& numbers, const QString& value,
-                       const std::function<void()>& letEventsIn = {});
+                       const std::function<void()>& letEventsIn = {},
+                       std::chrono::milliseconds eventsEvery = std::chrono::milliseconds(50));
 
 } // namespace radixmill
