@@ -94,11 +94,14 @@ MainWindow::MainWindow(MainWindowServices services)
     : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
-      services_(std::move(services)),
-      twips_(screenTwips(*this)), form_{listView1_,         listView2_,        selector_,
-                                        progress_,          pointer_,          pump_,
-                                        services_.dialogs,  services_.dialogs, services_.dialogs,
-                                        services_.clipboard} {
+      services_(std::move(services)), twips_(screenTwips(*this)),
+      keeper_(
+          listItems1_, listView1_,
+          [this](const QString& value) { WriteSetting(services_.settings, ZipCodesKey, value); }),
+      form_{listView1_,         listView2_,        selector_,
+            progress_,          pointer_,          pump_,
+            services_.dialogs,  services_.dialogs, services_.dialogs,
+            services_.clipboard} {
     if (services_.partnerWait)
         pump_.setPartnerWait(*services_.partnerWait);
     setObjectName(QStringLiteral("Form1"));
@@ -409,11 +412,16 @@ void MainWindow::load() {
         combo1_->addItem(textOf(kind));
     combo1_->setCurrentIndex(0);
     listView1View_->setFocus();
+    // The restored list is the kept one: only changes from here on are kept.
+    listItems1_.showAppendedRows();
+    keeper_.start();
 }
 
 void MainWindow::saveNumberList() {
     // Saved at every request: a logout that was cancelled is followed by
-    // more editing, and the close after it must keep that too.
+    // more editing, and the close after it must keep that too. A keep under
+    // way in the background ends first, so that it cannot land after this.
+    keeper_.settle();
     WriteSetting(services_.settings, ZipCodesKey, NumberListValue(listView1_));
     QCoreApplication::processEvents();
 }

@@ -7,6 +7,7 @@
 #include "app/dialogs.h"
 #include "app/list_item_model.h"
 #include "app/list_table_view.h"
+#include "app/number_list_keeper.h"
 #include "app/product_page.h"
 #include "app/program_folders.h"
 #include "app/qt_seam.h"
@@ -111,6 +112,8 @@ class MainWindow : public QWidget {
     ListModel listView2_{true};
     ListItemModel listItems1_{listView1_};
     ListItemModel listItems2_{listView2_};
+    // Writes on a worker thread; it ends before the members above go.
+    NumberListKeeper keeper_;
     PointerSetting pointer_;
     ApplicationEventPump pump_;
     ListTableView* listView1View_ = nullptr;

@@ -3,6 +3,8 @@
 # The built program on a private X display (xcb), started as the desktop's
 # "Open With" starts it: `radixmill open FILE...` loads the files, in order,
 # after the list kept from the last run; ended by SIGTERM, it keeps them all.
+# Killed (SIGKILL) a few seconds after such an edit, it has kept it too, and
+# left nothing temporary behind.
 # Usage: open_and_keep_test.sh PROGRAM LSAN_SUPPRESSIONS (77: no Xvfb here)
 set -euo pipefail
 command -v xvfb-run >/dev/null || exit 77
@@ -31,7 +33,7 @@ run() {
     done
     sleep "$2"
     kill "-$3" $!
-    wait $! || true' - "$folder" "$wait" "$signal" "$@"
+    { wait $!; } 2>/dev/null || true' - "$folder" "$wait" "$signal" "$@"
 }
 
 fail() {
@@ -41,4 +43,8 @@ fail() {
 
 run 1 TERM "$program" open "a list.txt" -- -second.txt
 grep -qF 'kept;10;FF;777;;' "$conf" || fail "the opened files are not after the kept list"
+printf 'ABC\n' >"$folder/third.txt"
+run 3 KILL "$program" open third.txt
+grep -qF 'kept;10;FF;777;ABC;;' "$conf" || fail "the edit before the kill is lost"
+[[ $(ls -A "$folder/config") == Quillmere.conf ]] || fail "left behind: $(ls -A "$folder/config")"
 echo "open and keep: all checks passed"
