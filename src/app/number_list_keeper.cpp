@@ -16,7 +16,7 @@ namespace {
 constexpr std::chrono::milliseconds QuietTime{1000};
 // The longest a slice of building keeps the window from its events.
 constexpr qint64 SliceMs = 5;
-constexpr int RowsBetweenClockReads = 4096;
+constexpr int RowsBetweenClockReads = 1024;
 
 } // namespace
 
