@@ -2,6 +2,7 @@
 #include "app/list_table_view.h"
 
 #include <algorithm>
+#include <cmath>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -26,7 +27,7 @@ class RowFocusDelegate final : public QStyledItemDelegate {
 
 QColor mixed(const QColor& a, const QColor& b, double shareOfA) {
     const auto mix = [&](int x, int y) {
-        return static_cast<int>(x * shareOfA + y * (1 - shareOfA) + 0.5);
+        return static_cast<int>(std::lround(x * shareOfA + y * (1 - shareOfA)));
     };
     return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()));
 }

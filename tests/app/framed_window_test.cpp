@@ -52,7 +52,8 @@ TEST_F(FramedWindowTest, CentresTheWindowByTheFrameTheManagerGaveIt) {
 }
 
 // A million lines reach the window in one property of the X server; more
-// than 16 MB of text (three million lines) come in pieces.
+// than 16 MB of text (three million lines) come in pieces. How long it
+// takes, and the window's longest wait meanwhile, bench/window_driver times.
 TEST_F(FramedWindowTest, PastesMillionsOfLinesFromAnotherProgramsClipboard) {
     if (!managed)
         GTEST_SKIP() << "needs Xvfb and openbox";
@@ -70,25 +71,11 @@ TEST_F(FramedWindowTest, PastesMillionsOfLinesFromAnotherProgramsClipboard) {
         WriteSetting(settings, ZipCodesKey, "kept;");
         MainWindow& w = openWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-        // The longest the window went without running its timers.
-        QElapsedTimer took, sinceTick;
-        qint64 longest = 0;
-        QTimer ticker;
-        ticker.setInterval(5);
-        QObject::connect(&ticker, &QTimer::timeout,
-                         [&] { longest = std::max(longest, sinceTick.restart()); });
-        took.start();
-        sinceTick.start();
-        ticker.start();
         QTest::keyClick(control("ListView1"), Qt::Key_V, Qt::ControlModifier);
-        const qint64 ms = took.elapsed();
-        ticker.stop();
         const ListModel& numbers = w.form().listView1;
         ASSERT_EQ(numbers.entryCount(), 1 + lines + 1) << "the last lone LF adds an empty entry";
         EXPECT_EQ(numbers.mainText(2), "1");
         EXPECT_EQ(numbers.mainText(1 + lines), QString::number(lines));
-        std::printf("paste of %d lines: %lld ms, the window's longest wait %lld ms\n", lines, ms,
-                    longest);
         owner.terminate();
         owner.waitForFinished();
         window.reset();

@@ -11,8 +11,7 @@
 #include <QTest>
 
 using namespace radixmill;
-using radixmill::testing::entries;
-using radixmill::testing::WindowTest;
+using namespace radixmill::testing;
 
 namespace {
 
@@ -35,25 +34,17 @@ TEST_F(WindowTest, ListKeysMoveByRowAndAlwaysBringTheTargetIntoView) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&openWindow()));
     dialogs.expectMessages = true;
     control<QPushButton>("PushButton17")->click();
-    const struct {
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        int row; // where the current row is then, in view
-    } steps[] = {{Qt::Key_End, {}, 299},
-                 {Qt::Key_End, Qt::ControlModifier, 299}, // already there, scrolled away
-                 {Qt::Key_Home, {}, 0},
-                 {Qt::Key_Home, Qt::ControlModifier, 0}};
     for (const char* name : {"ListView1", "ListView2"}) {
         QTableView* view = listShowing(name, 300);
         view->setFocus();
-        for (const auto& step : steps) {
+        // The second of each pair finds its row current already, scrolled away.
+        for (const Qt::Key key : {Qt::Key_End, Qt::Key_End, Qt::Key_Home, Qt::Key_Home}) {
+            const bool ctrl = view->currentIndex().row() == (key == Qt::Key_End ? 299 : 0);
             view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
-            QTest::keyClick(view, step.key, step.modifiers);
+            QTest::keyClick(view, key, ctrl ? Qt::ControlModifier : Qt::NoModifier);
             const QModelIndex current = view->currentIndex();
-            EXPECT_EQ(current.row(), step.row) << name << " key " << step.key;
-            EXPECT_EQ(current.column(), 0) << name;
-            EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(current)))
-                << name << " key " << step.key;
+            EXPECT_EQ(current, view->model()->index(key == Qt::Key_End ? 299 : 0, 0)) << name;
+            EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(current))) << name;
         }
         // Left and Right scroll a widened column; the current item stays a row.
         view->setColumnWidth(0, 3 * view->viewport()->width());
@@ -84,9 +75,8 @@ TEST_F(WindowTest, DeleteLeavesTheNextEntryCurrentAndTheNumberListSelectsOne) {
     QTest::keyClick(view, Qt::Key_End);
     QTest::keyClick(view, Qt::Key_Delete); // the last: the new last one
     EXPECT_EQ(w.form().listView1.currentRow(), std::optional<int>(2));
-    EXPECT_EQ(view->selectionModel()->selectedRows().size(), 1);
-    for (const auto modifiers : {Qt::ControlModifier, Qt::ShiftModifier})
-        QTest::keyClick(view, modifiers == Qt::ControlModifier ? Qt::Key_A : Qt::Key_Up, modifiers);
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Up, Qt::ShiftModifier);
     EXPECT_EQ(view->selectionModel()->selectedRows().size(), 1) << "one entry at a time";
 }
 

@@ -3,9 +3,9 @@
 // files named at start, through real events on the real window.
 #include "settings/number_list_setting.h"
 #include "support/doubles.h"
+#include "support/files.h"
 #include "window_fixture.h"
 
-#include <QFile>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -14,8 +14,7 @@
 #include <QWindow>
 
 using namespace radixmill;
-using radixmill::testing::entries;
-using radixmill::testing::WindowTest;
+using namespace radixmill::testing;
 
 namespace {
 
@@ -32,30 +31,17 @@ bool dropOn(MainWindow& w, QPoint at, const QMimeData& data) {
     return drop.isAccepted();
 }
 
-QString listFile(const QTemporaryDir& folder, const char* name, const QByteArray& content) {
-    QFile file(folder.filePath(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    return file.fileName();
-}
-
 } // namespace
 
 TEST_F(WindowTest, PastedAndDroppedTextEndsTheNumberListByListFileLines) {
     WriteSetting(settings, ZipCodesKey, "0;");
     MainWindow& w = openWindow();
     QTableView* view = listShowing("ListView1", 1);
-    const std::vector<QString> pasted = {"a", " b", "", "c", "d", ""};
-    for (const auto& keys :
-         {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)}) {
-        clipboard.text = QStringLiteral("a\r\n b\r\rc\nd\n");
-        QTest::keySequence(view, keys);
+    for (const QString text : {"a\r\n b\r\rc\nd\n", "x", ""}) { // "": nothing to paste
+        clipboard.text = text;
+        QTest::keySequence(view, text == "x" ? Qt::SHIFT | Qt::Key_Insert : Qt::CTRL | Qt::Key_V);
     }
-    clipboard.text = QString(); // nothing to paste: nothing happens
-    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
-    std::vector<QString> expected = {"0"};
-    for (int i = 0; i < 2; ++i)
-        expected.insert(expected.end(), pasted.begin(), pasted.end());
+    std::vector<QString> expected = {"0", "a", " b", "", "c", "d", "", "x"};
     EXPECT_EQ(entries(w.form().listView1), expected);
 
     QMimeData text;
@@ -70,6 +56,9 @@ TEST_F(WindowTest, TheNumberListMenuPastesAndOffersTheListsOwnActions) {
     WriteSetting(settings, ZipCodesKey, "x;y;");
     MainWindow& w = openWindow();
     QTableView* view = listShowing("ListView1", 2);
+    const QStringList items = QStringLiteral("Paste|Remove||Add Number|Load Numbers From File|"
+                                             "Load Sample/Example Numbers||Clear List")
+                                  .split(u'|');
     auto choose = [&](const QString& item) {
         const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
         QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at);
@@ -77,15 +66,11 @@ TEST_F(WindowTest, TheNumberListMenuPastesAndOffersTheListsOwnActions) {
         QApplication::sendEvent(view->viewport(), &request);
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
-        QStringList texts;
-        for (QAction* action : menu->actions())
-            if (!action->isSeparator())
-                texts.append(action->text());
-        EXPECT_EQ(texts, QStringList({"Paste", "Remove", "Add Number", "Load Numbers From File",
-                                      "Load Sample/Example Numbers", "Clear List"}));
-        for (QAction* action : menu->actions())
-            if (action->text() == item)
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        ASSERT_EQ(menu->actions().size(), items.size());
+        for (qsizetype i = 0; i < items.size(); ++i)
+            EXPECT_EQ(menu->actions()[i]->text(), items[i]);
+        QAction* chosen = menu->actions()[items.indexOf(item)];
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
         QTest::qWait(20); // the item runs once the menu has closed
     };
     clipboard.text = QStringLiteral("5\n6");
@@ -102,10 +87,10 @@ TEST_F(WindowTest, DroppedAndOpenedFilesLoadInOrderWithTheLoadsOwnMessages) {
     WriteSetting(settings, ZipCodesKey, "restored;");
     MainWindow& w = openWindow();
     dialogs.expectMessages = true;
-    const QString one = listFile(programFolder, "one.txt", "1\r\n2\r\n");
-    const QString two = listFile(programFolder, "two.txt", "3\n");
-    const QString missing = programFolder.filePath("missing.txt");
-    w.openListFiles({two, missing, one});
+    const QString one = programFolder.filePath("one.txt"), two = programFolder.filePath("two.txt");
+    writeFile(one, "1\r\n2\r\n");
+    writeFile(two, "3\n");
+    w.openListFiles({two, programFolder.filePath("missing.txt"), one});
     const std::vector<QString> opened = {"restored", "3", "", "1", "2"};
     EXPECT_TRUE(QTest::qWaitFor([&] { return entries(w.form().listView1) == opened; }, 2000));
     ASSERT_EQ(dialogs.shown.size(), 1u);

@@ -16,24 +16,23 @@ conf=$folder/config/Quillmere.conf
 printf '[Radixmill]\nZip%%20Codes=kept;\n' >"$conf"
 printf '10\r\nFF\r\n' >"$folder/a list.txt"
 printf '777\n' >"$folder/-second.txt"
+printf 'ABC\n' >"$folder/third.txt"
 export XDG_CONFIG_HOME=$folder/config QT_QPA_PLATFORM=xcb LSAN_OPTIONS=suppressions=$2
 export QT_LOGGING_RULES=radixmill.files.info=true
 
-# Runs the program with the given arguments in the folder until "window
-# shown" and $1 seconds more, then sends it signal $2.
+# Runs `radixmill open ARGUMENTS` in the folder until "window shown" and $1
+# seconds more, then sends it signal $2.
 run() {
-  local wait=$1 signal=$2
-  shift 2
   xvfb-run -a -s "-screen 0 1280x1024x24" bash -ec '
     cd "$1"
-    "${@:4}" 2>said &
+    "$2" open "${@:5}" 2>said &
     for ((tenths = 0; tenths < 300; ++tenths)); do
       grep -q "window shown" said && break
       sleep 0.1
     done
-    sleep "$2"
-    kill "-$3" $!
-    { wait $!; } 2>/dev/null || true' - "$folder" "$wait" "$signal" "$@"
+    sleep "$3"
+    kill "-$4" $!
+    { wait $!; } 2>/dev/null || true' - "$folder" "$program" "$@"
 }
 
 fail() {
@@ -41,10 +40,9 @@ fail() {
   exit 1
 }
 
-run 1 TERM "$program" open "a list.txt" -- -second.txt
+run 1 TERM "a list.txt" -- -second.txt
 grep -qF 'kept;10;FF;777;;' "$conf" || fail "the opened files are not after the kept list"
-printf 'ABC\n' >"$folder/third.txt"
-run 3 KILL "$program" open third.txt
+run 3 KILL third.txt
 grep -qF 'kept;10;FF;777;ABC;;' "$conf" || fail "the edit before the kill is lost"
 [[ $(ls -A "$folder/config") == Quillmere.conf ]] || fail "left behind: $(ls -A "$folder/config")"
 echo "open and keep: all checks passed"
