@@ -24,7 +24,7 @@
 // handled everything before it), and to one more ping after that answer
 // (the paint the events asked for is done too).
 // Usage: window_driver RADIXMILL N [WORK_DIR [P]]
-#include "random_numbers.h"
+#include "x_driver.h"
 
 #include <cerrno>
 #include <chrono>
@@ -48,183 +48,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "window_driver: %s\n", what);
-    std::exit(1);
-}
-
-// The display, the program's main window, and the pings sent to it.
-struct Session {
-    Display* x = nullptr;
-    Window root = 0;
-    Window main = 0;
-    Atom protocols = 0, ping = 0, deleteWindow = 0;
-    long pingSent = 0, pingAnswered = 0;
-    Clock::time_point pingAt;
-    bool pingInBackground = false; // every 100 ms, for worstWait
-    double worstWait = 0;
-    std::string dir; // the work folder; the program's standard error goes to its "said"
-
-    bool answered() const { return pingAnswered == pingSent; }
-};
-
-// A WM_PROTOCOLS message to the window, as the window manager sends it.
-void sendProtocol(Session& s, Atom protocol, long first, long second) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = s.main;
-    e.xclient.message_type = s.protocols;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(protocol);
-    e.xclient.data.l[1] = first;
-    e.xclient.data.l[2] = second;
-    XSendEvent(s.x, s.main, False, NoEventMask, &e);
-    XFlush(s.x);
-}
-
-void sendPing(Session& s) {
-    sendProtocol(s, s.ping, ++s.pingSent, static_cast<long>(s.main));
-    s.pingAt = Clock::now();
-}
-
-// Handles X events until `done` says so, keeping count of the answers.
-void waitFor(Session& s, const std::function<bool(const XEvent&)>& done) {
-    const auto start = Clock::now();
-    for (;;) {
-        while (XPending(s.x)) {
-            XEvent e;
-            XNextEvent(s.x, &e);
-            if (e.type == ClientMessage && e.xclient.message_type == s.protocols &&
-                static_cast<Atom>(e.xclient.data.l[0]) == s.ping &&
-                e.xclient.data.l[1] == s.pingSent && !s.answered()) {
-                s.pingAnswered = s.pingSent;
-                s.worstWait = std::max(s.worstWait, secondsSince(s.pingAt));
-            }
-            if (done(e))
-                return;
-        }
-        if (!s.answered())
-            s.worstWait = std::max(s.worstWait, secondsSince(s.pingAt));
-        else if (s.pingInBackground && s.main && secondsSince(s.pingAt) > 0.1)
-            sendPing(s);
-        if (secondsSince(start) > 900)
-            fail("timed out");
-        fd_set fds;
-        FD_ZERO(&fds);
-        FD_SET(ConnectionNumber(s.x), &fds);
-        timeval tick{0, 1000};
-        select(ConnectionNumber(s.x) + 1, &fds, nullptr, nullptr, &tick);
-    }
-}
-
-// Until the program has handled every event sent before.
-void roundTrip(Session& s) {
-    if (!s.answered())
-        waitFor(s, [&](const XEvent&) { return s.answered(); });
-    sendPing(s);
-    waitFor(s, [&](const XEvent&) { return s.answered(); });
-}
-
-bool isTopLevelMap(const Session& s, const XEvent& e) {
-    if (e.type != MapNotify || e.xmap.override_redirect)
-        return false;
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(s.x, e.xmap.window, &root, &parent, &children, &count))
-        return false;
-    if (children)
-        XFree(children);
-    return parent == s.root;
-}
-
-std::string nameOf(const Session& s, Window w) {
-    char* name = nullptr;
-    std::string text;
-    if (XFetchName(s.x, w, &name) && name) {
-        text = name;
-        XFree(name);
-    }
-    return text;
-}
-
-// Positions in the window's twips, turned into screen pixels.
-struct Place {
-    int originX = 0, originY = 0;
-    double scale = 1; // pixels per twip
-    int x(int twips) const { return originX + static_cast<int>(twips * scale); }
-    int y(int twips) const { return originY + static_cast<int>(twips * scale); }
-};
-
-Place placeOf(const Session& s) {
-    XWindowAttributes a{};
-    XGetWindowAttributes(s.x, s.main, &a);
-    Place p;
-    Window child = 0;
-    XTranslateCoordinates(s.x, s.main, s.root, 0, 0, &p.originX, &p.originY, &child);
-    p.scale = a.width / 8040.0; // the window's width in twips
-    return p;
-}
-
-void click(Session& s, int x, int y) {
-    XTestFakeMotionEvent(s.x, -1, x, y, CurrentTime);
-    XTestFakeButtonEvent(s.x, 1, True, CurrentTime);
-    XTestFakeButtonEvent(s.x, 1, False, CurrentTime);
-    XSync(s.x, False); // the server has delivered them before the next ping
-}
-
-void key(Session& s, KeySym sym, KeySym modifier = NoSymbol) {
-    const KeyCode code = XKeysymToKeycode(s.x, sym);
-    const KeyCode mod = modifier == NoSymbol ? 0 : XKeysymToKeycode(s.x, modifier);
-    if (mod)
-        XTestFakeKeyEvent(s.x, mod, True, CurrentTime);
-    XTestFakeKeyEvent(s.x, code, True, CurrentTime);
-    XTestFakeKeyEvent(s.x, code, False, CurrentTime);
-    if (mod)
-        XTestFakeKeyEvent(s.x, mod, False, CurrentTime);
-    XSync(s.x, False);
-}
-
-// The settings file the program restores N entries from, and the same
-// numbers as a list file for the command line.
-void writeInputs(const std::string& dir, int count) {
-    const std::vector<QString> numbers = randomNumbers(count);
-    std::ofstream conf(dir + "/Quillmere.conf", std::ios::binary);
-    std::ofstream list(dir + "/numbers.txt", std::ios::binary);
-    conf << "[Radixmill]\nZip%20Codes=\"";
-    for (const QString& n : numbers) {
-        const std::string text = n.toStdString();
-        conf << text << ';';
-        list << text << '\n';
-    }
-    conf << "\"\n";
-    if (!conf || !list)
-        fail("cannot write the inputs");
-}
-
-pid_t spawn(const std::vector<std::string>& args, const char* output = nullptr,
-            const char* errors = nullptr) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if ((output && !std::freopen(output, "w", stdout)) ||
-            (errors && !std::freopen(errors, "w", stderr)))
-            _exit(127);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    if (pid < 0)
-        fail("cannot start the program");
-    return pid;
-}
+using namespace driver;
 
 double commandLineSeconds(const std::string& program, const std::string& dir) {
     const auto start = Clock::now();
@@ -250,45 +74,6 @@ struct Figures {
            close = 0, worstWait = 0, keep = 0, keepWait = 0, paste = 0, pasteWait = 0;
     long peakKb = 0, saved = 0;
 };
-
-// Starts the program; returns once its main window answers.
-pid_t start(Session& s, const std::string& program, Figures& f) {
-    const auto begin = Clock::now();
-    const pid_t pid = spawn({program}, nullptr, (s.dir + "/said").c_str());
-    waitFor(s, [&](const XEvent& e) {
-        if (!isTopLevelMap(s, e) || nameOf(s, e.xmap.window) != "Radixmill")
-            return false;
-        s.main = e.xmap.window;
-        return true;
-    });
-    f.shown = secondsSince(begin);
-    roundTrip(s);
-    f.idle = secondsSince(begin);
-    return pid;
-}
-
-// "Start Converting", until "Done." is mapped; then closes the message.
-void convert(Session& s, const Place& p, Figures& f) {
-    XTestFakeMotionEvent(s.x, -1, p.x(4020), p.y(4147), CurrentTime);
-    roundTrip(s);
-    Window box = 0;
-    s.pingInBackground = true;
-    const auto begin = Clock::now();
-    click(s, p.x(4020), p.y(4147));
-    waitFor(s, [&](const XEvent& e) {
-        if (!isTopLevelMap(s, e) || e.xmap.window == s.main)
-            return false;
-        box = e.xmap.window;
-        return true;
-    });
-    f.run = secondsSince(begin);
-    s.pingInBackground = false;
-    f.worstWait = std::max(f.worstWait, s.worstWait);
-    roundTrip(s);
-    XSetInputFocus(s.x, box, RevertToParent, CurrentTime);
-    key(s, XK_Return);
-    waitFor(s, [&](const XEvent& e) { return e.type == UnmapNotify && e.xunmap.window == box; });
-}
 
 double timed(Session& s, const std::function<void()>& events) {
     roundTrip(s);
@@ -323,9 +108,9 @@ void edit(Session& s, const Place& p, Figures& f) {
     f.removeNumber = timed(s, [&] { key(s, XK_Delete); });
 }
 
-// Whether the program has said `words` on standard error.
-bool said(const Session& s, const char* words) {
-    std::ifstream file(s.dir + "/said");
+// Whether the program has said `words` on standard error (the file `said`).
+bool said(const std::string& saidFile, const char* words) {
+    std::ifstream file(saidFile);
     for (std::string line; std::getline(file, line);)
         if (line.find(words) != std::string::npos)
             return true;
@@ -334,10 +119,11 @@ bool said(const Session& s, const char* words) {
 
 // Pings in the background until the program says `words`; the seconds
 // since `begin` and the longest the window took to answer meanwhile.
-std::pair<double, double> untilSaid(Session& s, const char* words, Clock::time_point begin) {
+std::pair<double, double> untilSaid(Session& s, const std::string& saidFile, const char* words,
+                                    Clock::time_point begin) {
     s.worstWait = 0;
     s.pingInBackground = true;
-    waitFor(s, [&](const XEvent&) { return said(s, words); });
+    waitFor(s, [&](const XEvent&) { return said(saidFile, words); });
     const double seconds = secondsSince(begin);
     s.pingInBackground = false;
     roundTrip(s);
@@ -346,19 +132,21 @@ std::pair<double, double> untilSaid(Session& s, const char* words, Clock::time_p
 
 // The removal in the number list kept in the background, then P lines
 // pasted from another program's clipboard.
-void keepAndPaste(Session& s, const Place& p, const std::string& owner, int lines, Figures& f) {
-    std::tie(f.keep, f.keepWait) = untilSaid(s, "kept", Clock::now());
-    std::ofstream text(s.dir + "/paste.txt", std::ios::binary);
+void keepAndPaste(Session& s, const Place& p, const std::string& dir, int lines, Figures& f) {
+    const std::string saidFile = dir + "/said";
+    std::tie(f.keep, f.keepWait) = untilSaid(s, saidFile, "kept", Clock::now());
+    std::ofstream text(dir + "/paste.txt", std::ios::binary);
     for (int i = 1; i <= lines; ++i)
         text << i << '\n';
     text.close();
     int ready[2];
     if (pipe(ready) != 0)
         fail("no pipe");
+    const std::string owner = RADIXMILL_CLIPBOARD_OWNER;
     const pid_t holder = fork();
     if (holder == 0) {
         dup2(ready[1], STDOUT_FILENO);
-        execl(owner.c_str(), owner.c_str(), (s.dir + "/paste.txt").c_str(), nullptr);
+        execl(owner.c_str(), owner.c_str(), (dir + "/paste.txt").c_str(), nullptr);
         _exit(127);
     }
     close(ready[1]);
@@ -370,7 +158,7 @@ void keepAndPaste(Session& s, const Place& p, const std::string& owner, int line
     roundTrip(s);
     const auto begin = Clock::now();
     key(s, XK_v, XK_Control_L);
-    std::tie(f.paste, f.pasteWait) = untilSaid(s, "pasted", begin);
+    std::tie(f.paste, f.pasteWait) = untilSaid(s, saidFile, "pasted", begin);
     kill(holder, SIGTERM);
     waitpid(holder, nullptr, 0);
 }
@@ -398,34 +186,24 @@ int main(int argc, char** argv) {
     const std::string dir = argc > 3 ? argv[3] : (mkdtemp(pattern) ? pattern : "");
     if (dir.empty() || (argc > 3 && mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST))
         fail("cannot make a work folder");
-    writeInputs(dir, count);
+    writeInputs(dir, randomNumbers(count));
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     setenv("QT_LOGGING_RULES", "radixmill.lists.info=true", 1);
 
-    Session s;
-    s.dir = dir;
-    s.x = XOpenDisplay(nullptr);
-    if (!s.x)
-        fail("no X display (run under xvfb-run -a)");
-    s.root = DefaultRootWindow(s.x);
-    s.protocols = XInternAtom(s.x, "WM_PROTOCOLS", False);
-    s.ping = XInternAtom(s.x, "_NET_WM_PING", False);
-    s.deleteWindow = XInternAtom(s.x, "WM_DELETE_WINDOW", False);
-    // Maps of top-level windows; the answers to pings come as structure
-    // notifications of the root window.
-    XSelectInput(s.x, s.root, SubstructureNotifyMask | StructureNotifyMask);
+    Session s = openSession();
 
     Figures f;
-    const pid_t pid = start(s, program, f);
+    const pid_t pid = start(s, program, f.shown, f.idle, (dir + "/said").c_str());
     const Place place = placeOf(s);
     std::fprintf(stderr, "window_driver: shown, converting\n");
-    convert(s, place, f);
+    f.run = convert(s, place);
+    f.worstWait = std::max(f.worstWait, s.worstWait);
     f.cli = commandLineSeconds(program, dir);
     std::fprintf(stderr, "window_driver: editing\n");
     edit(s, place, f);
     std::fprintf(stderr, "window_driver: keeping, pasting\n");
-    keepAndPaste(s, place, RADIXMILL_CLIPBOARD_OWNER, pasted, f);
+    keepAndPaste(s, place, dir, pasted, f);
     closeWindow(s, pid, f);
     f.saved = savedEntries(dir);
     if (argc <= 3) { // a folder of our own: leave nothing behind

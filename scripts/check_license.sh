@@ -22,7 +22,7 @@ needs_tag() {
 
 missing=0
 while IFS= read -r -d '' f; do
-  needs_tag "$f" && [[ -f $f ]] || continue
+  if ! needs_tag "$f" || [[ ! -f $f ]]; then continue; fi
   { IFS= read -r first || true; IFS= read -r second || true; } <"$f"
   case $first in
     *"$tag"*) continue ;;

@@ -65,7 +65,7 @@ rm -rf "$out"
 mkdir -p "$out"
 find "$work/first" -maxdepth 1 -type f -name "radixmill*" -exec cp -t "$out" {} +
 changes="$out/radixmill_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).changes"
-echo "package: $(cd "$out" && ls | tr '\n' ' ')"
+echo "package: $(find "$out" -maxdepth 1 -type f -printf '%f ' | sort)"
 
 if ((!quick)); then
   # Another folder, and every object compiled anew: only what the sources

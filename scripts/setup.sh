@@ -46,8 +46,9 @@ test=(
   # The accessibility test reads the window as a screen reader would: the
   # AT-SPI bus and registry on a private D-Bus session, read with pyatspi.
   at-spi2-core dbus-daemon dbus-bin python3-pyatspi
-  # bench/window_driver: real pointer and key events (XTest) for the program on Xvfb.
-  libxtst-dev
+  # bench/window_driver: real pointer and key events (XTest) for the program on Xvfb;
+  # bench/export_driver also follows the pointer's shape (XFixes).
+  libxtst-dev libxfixes-dev
   # The package test (tests/install/package_test.sh).
   dpkg-dev debhelper fakeroot lintian
 )

@@ -202,8 +202,8 @@ void MainWindow::addSelectorFrame() {
     selector_.bind(combo1_);
 }
 
-QPushButton* MainWindow::addButton(const char* name, const QString& text, QRect r) {
-    auto* button = new QPushButton(text, this);
+QPushButton* MainWindow::addButton(const char* name, const char* caption, QRect r) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), this);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(twips_.rect(r.x(), r.y(), r.width(), r.height()));
     button->setFont(arialBold(11.25));
@@ -288,7 +288,7 @@ void MainWindow::wireHandlers() {
     onClick(pushButton2_, PushButton2_Click);
     connect(pushButton13_, &QPushButton::clicked, this, [this] {
         RunAtBoundary("PushButton13",
-                      [this] { PushButton13_Click(form_, services_.spreadsheets); });
+                      [this] { spreadsheetExports_.click(form_, services_.spreadsheets); });
     });
     // The removal handlers swallow their own errors.
     connect(listView1View_, &QTableView::doubleClicked, this, [this] {

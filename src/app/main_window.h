@@ -16,6 +16,7 @@
 #include "app/twips.h"
 #include "core/form.h"
 #include "output/spreadsheet.h"
+#include "output/spreadsheet_export.h"
 #include "settings/settings_store.h"
 
 #include <functional>
@@ -81,7 +82,7 @@ class MainWindow : public QWidget {
 
   private:
     void layOut();
-    QPushButton* addButton(const char* name, const QString& text, QRect twipsRect);
+    QPushButton* addButton(const char* name, const char* caption, QRect twipsRect);
     // The "Option" frame and the conversion-kind selector inside it.
     void addSelectorFrame();
     void setUpList(QTableView& view, ListItemModel& items, const char* name);
@@ -133,6 +134,7 @@ class MainWindow : public QWidget {
     ComboKindSelector selector_;          // bound to Combo1 when it is laid out
     BarProgress progress_;                // bound to ProgressBar1 likewise
     Form form_;
+    SpreadsheetExports spreadsheetExports_; // clicks that wait for the export running
     std::optional<QCursor> handCursor_;
     std::unique_ptr<SplashWindow> splash_;
     SkinPictures skinPictures_;

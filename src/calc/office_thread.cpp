@@ -1,81 +1,202 @@
 // SPDX-License-Identifier: MIT
 #include "calc/office_thread.h"
 
+#include "core/platform.h"
+#include "output/spreadsheet.h"
+
+#include <algorithm>
 #include <chrono>
-#include <future>
-#include <memory>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 namespace radixmill::uno {
 
+namespace {
+
+// How long a call may still take once the program is ending, and how long a
+// broken-off call gets to come back before its thread is given up.
+constexpr int ClosingMilliseconds = 2000;
+constexpr int InterruptMilliseconds = 2000;
+
+bool onEventThread() {
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
+
+} // namespace
+
+struct OfficeThread::Shared {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> tasks;
+    bool stopping = false;
+    std::function<void()> interrupt;
+
+    void serve() {
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [&] { return stopping || !tasks.empty(); });
+                if (tasks.empty())
+                    return;
+                task = std::move(tasks.front());
+                tasks.pop_front();
+            }
+            task();
+        }
+    }
+};
+
+// One call on its way: the office thread finishes it, the caller waits.
+struct OfficeThread::PendingCall {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::exception_ptr failure;
+    QEventLoop* waiter = nullptr;
+
+    void finish(std::exception_ptr outcome) {
+        std::lock_guard lock(mutex);
+        done = true;
+        failure = std::move(outcome);
+        if (waiter)
+            QMetaObject::invokeMethod(waiter, &QEventLoop::quit, Qt::QueuedConnection);
+        finished.notify_all();
+    }
+
+    bool waitFor(qint64 milliseconds) {
+        std::unique_lock lock(mutex);
+        return finished.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                 [&] { return done; });
+    }
+
+    // Handles events until the call is done or the time is up. False when
+    // neither: the program's end told every event loop to stop.
+    bool waitWithEvents(qint64 milliseconds) {
+        QEventLoop loop;
+        bool timedOut = false;
+        QTimer::singleShot(milliseconds, &loop, [&] {
+            timedOut = true;
+            loop.quit();
+        });
+        {
+            std::lock_guard lock(mutex);
+            if (done)
+                return true;
+            waiter = &loop;
+        }
+        loop.exec();
+        std::lock_guard lock(mutex);
+        waiter = nullptr;
+        return done || timedOut;
+    }
+};
+
+OfficeThread::OfficeThread(int answerMilliseconds)
+    : answerMilliseconds_(answerMilliseconds), shared_(std::make_shared<Shared>()) {}
+
 OfficeThread::~OfficeThread() {
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+        std::lock_guard lock(shared_->mutex);
+        shared_->stopping = true;
     }
-    wake_.notify_all();
-    if (thread_.joinable())
+    shared_->wake.notify_all();
+    if (!thread_.joinable())
+        return;
+    // A thread still inside a call that never came back cannot be waited
+    // for; it holds all it uses.
+    if (stuck_)
+        thread_.detach();
+    else
         thread_.join();
 }
 
-void OfficeThread::serve() {
+void OfficeThread::setInterrupt(std::function<void()> interrupt) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->interrupt = std::move(interrupt);
+}
+
+void OfficeThread::interrupt() {
+    std::function<void()> breakOff;
+    {
+        std::lock_guard lock(shared_->mutex);
+        breakOff = shared_->interrupt;
+    }
+    // On a thread of its own: ending a connection may itself wait.
+    if (breakOff)
+        std::thread([breakOff] {
+            try {
+                breakOff();
+            } catch (...) {
+                // Broken off or not, the caller has stopped waiting.
+            }
+        }).detach();
+}
+
+OfficeThread::Outcome OfficeThread::wait(PendingCall& call) const {
+    QElapsedTimer waited;
+    waited.start();
+    qint64 limit = answerMilliseconds_;
+    bool ending = false;
     for (;;) {
-        std::function<void()> task;
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });
-            if (tasks_.empty())
-                return;
-            task = std::move(tasks_.front());
-            tasks_.pop_front();
+        const qint64 left = limit - waited.elapsed();
+        if (left <= 0)
+            return ending ? Outcome::Ending : Outcome::TimedOut;
+        if (!ending && onEventThread()) {
+            if (!call.waitWithEvents(left)) {
+                ending = true;
+                limit = std::min(limit, waited.elapsed() + ClosingMilliseconds);
+            }
+        } else {
+            call.waitFor(left);
         }
-        task();
+        if (std::lock_guard lock(call.mutex); call.done)
+            return Outcome::Finished;
     }
 }
 
-void OfficeThread::runTask(const std::function<void()>& task) {
-    using namespace std::chrono_literals;
-    const QCoreApplication* application = QCoreApplication::instance();
-    const bool hasEventLoop = application && QThread::currentThread() == application->thread();
-    std::optional<QEventLoop> loop;
-    if (hasEventLoop)
-        loop.emplace();
-    QEventLoop* waiting = loop ? &*loop : nullptr;
-
-    // The office thread owns the promise; this thread reads the future and
-    // lets the loop go only once the result is there, after which the
-    // office thread touches nothing of this frame.
-    auto finished = std::make_shared<std::promise<void>>();
-    std::future<void> result = finished->get_future();
+OfficeThread::Ticket OfficeThread::post(std::function<void()> task) {
+    if (stuck_)
+        throw SpreadsheetTimeout("the spreadsheet application did not answer in time");
+    auto call = std::make_shared<PendingCall>();
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(shared_->mutex);
         if (!thread_.joinable())
-            thread_ = std::thread([this] { serve(); });
-        tasks_.push_back([&task, waiting, finished] {
+            thread_ = std::thread([shared = shared_] { shared->serve(); });
+        shared_->tasks.emplace_back([task = std::move(task), call] {
             std::exception_ptr failure;
             try {
                 task();
             } catch (...) {
                 failure = std::current_exception();
             }
-            if (waiting)
-                QMetaObject::invokeMethod(waiting, &QEventLoop::quit, Qt::QueuedConnection);
-            if (failure)
-                finished->set_exception(failure);
-            else
-                finished->set_value();
+            call->finish(failure);
         });
     }
-    wake_.notify_one();
+    shared_->wake.notify_one();
+    return call;
+}
 
-    while (waiting && result.wait_for(0s) != std::future_status::ready) {
-        waiting->exec();
-        // Also back when the program is ending: then just wait.
-        result.wait_for(10ms);
+void OfficeThread::finish(const Ticket& call) {
+    const Outcome outcome = wait(*call);
+    if (outcome == Outcome::Finished) {
+        if (call->failure)
+            std::rethrow_exception(call->failure);
+        return;
     }
-    result.get();
+    interrupt();
+    if (!call->waitFor(InterruptMilliseconds))
+        stuck_ = true;
+    if (outcome == Outcome::Ending)
+        throw WindowClosed();
+    throw SpreadsheetTimeout("the spreadsheet application did not answer in time");
 }
 
 } // namespace radixmill::uno

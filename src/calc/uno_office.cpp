@@ -1,40 +1,38 @@
 // SPDX-License-Identifier: MIT
 #include "calc/uno_office.h"
 
-#include <atomic>
-#include <cerrno>
-#include <com/sun/star/bridge/UnoUrlResolver.hpp>
-#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include "calc/office_pipe.h"
+#include "calc/office_process.h"
+#include "core/platform.h"
+
+#include <com/sun/star/bridge/BridgeFactory.hpp>
+#include <com/sun/star/bridge/XBridge.hpp>
+#include <com/sun/star/bridge/XBridgeFactory2.hpp>
+#include <com/sun/star/connection/Connector.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/connection/XConnection.hpp>
+#include <com/sun/star/connection/XConnector.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/IndexOutOfBoundsException.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/uno/RuntimeException.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/weakref.hxx>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <memory>
 #include <mutex>
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QThread>
-#include <QTimer>
 #include <rtl/ustring.hxx>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-#include <vector>
 
 namespace radixmill::uno {
 
 using css::uno::Reference;
+using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 using rtl::OUString;
 
@@ -42,11 +40,6 @@ namespace {
 
 constexpr char ProgramFolder[] = "/usr/lib/libreoffice/program";
 constexpr qint64 HandOverMilliseconds = 10000;
-
-OUString toOUString(const QString& text) {
-    return OUString(reinterpret_cast<const sal_Unicode*>(text.utf16()),
-                    static_cast<sal_Int32>(text.size()));
-}
 
 // The local UNO environment, set up once per process. The bootstrap file
 // must be named before the first UNO call, or the first remote call fails.
@@ -78,28 +71,6 @@ bool launcherPresent() {
     return QFileInfo(officeProgram()).isExecutable();
 }
 
-// A started launcher, watched until it ends (which also reaps it).
-struct Launcher {
-    pid_t pid = 0;
-    std::atomic<bool> ended{false};
-    std::atomic<int> status{0};
-    // Held while the launcher is reaped, so it is never signalled after its
-    // process id is free for reuse.
-    std::mutex reaping;
-    bool reaped = false;
-    bool failed() const {
-        const int s = status.load();
-        return !WIFEXITED(s) || WEXITSTATUS(s) != 0;
-    }
-    // Ends the launcher and everything it started in its session, unless
-    // it has been reaped already.
-    void kill() {
-        std::lock_guard lock(reaping);
-        if (!reaped)
-            ::kill(-pid, SIGKILL);
-    }
-};
-
 QStringList officeArguments(const CalcOfficeOptions& options) {
     QStringList args{QStringLiteral("--accept=pipe,name=%1;urp;").arg(options.pipeName),
                      QStringLiteral("--norestore"), QStringLiteral("--nologo"),
@@ -111,70 +82,15 @@ QStringList officeArguments(const CalcOfficeOptions& options) {
     return args;
 }
 
-// Starts the launcher in a session of its own, so the office it starts
-// outlives the program and no signal meant for the program reaches it.
-// Nothing when it cannot start.
-// Its standard output goes nowhere when `quiet`.
-std::shared_ptr<Launcher> startLauncher(const QStringList& args, bool quiet = false) {
+std::shared_ptr<OfficeLauncher> startLauncher(const QStringList& args, bool quiet = false) {
     const QString program = officeProgram();
     if (!QFileInfo(program).isExecutable())
         return nullptr;
-
-    std::vector<std::string> words{QFile::encodeName(program).toStdString()};
-    for (const QString& arg : args)
-        words.push_back(arg.toLocal8Bit().toStdString());
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    if (quiet)
-        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int failure = posix_spawn(&pid, argv[0], &files, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    posix_spawnattr_destroy(&attributes);
-    if (failure != 0)
-        return nullptr;
-    auto launcher = std::make_shared<Launcher>();
-    launcher->pid = pid;
-    std::thread([pid, launcher] {
-        // Waits without reaping first: until it is reaped, the process id
-        // stays the launcher's, and kill() may still use it.
-        siginfo_t info{};
-        while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 &&
-               errno == EINTR) {
-        }
-        std::lock_guard lock(launcher->reaping);
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        launcher->status = status;
-        launcher->reaped = true;
-        launcher->ended = true;
-    }).detach();
-    return launcher;
+    return OfficeLauncher::Start(program, args, quiet);
 }
 
-// Waits a little; inside the program the window keeps handling its events
-// meanwhile, so it does not freeze while the office starts.
-void pause(int milliseconds) {
-    if (!QCoreApplication::instance()) {
-        QThread::msleep(static_cast<unsigned long>(milliseconds));
-        return;
-    }
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-template <class Call> auto onThread(OfficeThread* thread, Call&& call) {
-    return thread ? thread->run(std::forward<Call>(call)) : call();
+template <class Call> auto onThread(OfficeThread* thread, Call call) {
+    return thread ? thread->run(std::move(call)) : call();
 }
 
 Reference<css::uno::XComponentContext> bootstrapped(OfficeThread* thread) {
@@ -188,7 +104,82 @@ Reference<css::uno::XComponentContext> bootstrapped(OfficeThread* thread) {
     return local;
 }
 
+// The office's context through a connection of our own, which the thread
+// ends to break off a call that does not come back. Nothing when no one
+// listens on the pipe.
+Reference<css::uno::XComponentContext>
+connectOnce(const Reference<css::uno::XComponentContext>& local, const QString& pipeName,
+            OfficeThread* thread) {
+    return onThread(thread, [local, pipeName, thread]() -> Reference<css::uno::XComponentContext> {
+        Reference<css::connection::XConnection> connection;
+        try {
+            connection = css::connection::Connector::create(local)->connect(
+                ToOUString(QStringLiteral("pipe,name=%1").arg(pipeName)));
+        } catch (const css::connection::NoConnectException&) {
+            return {};
+        }
+        const Reference<css::bridge::XBridge> bridge =
+            css::bridge::BridgeFactory::create(local)->createBridge(OUString(), OUString("urp"),
+                                                                    connection, nullptr);
+        if (thread)
+            thread->setInterrupt([weak = css::uno::WeakReference<css::bridge::XBridge>(bridge)] {
+                if (Reference<css::lang::XComponent> c(weak.get(), UNO_QUERY); c.is())
+                    c->dispose();
+            });
+        return {bridge->getInstance(OUString("StarOffice.ComponentContext")), UNO_QUERY_THROW};
+    });
+}
+
+// Connects only where the pipe's socket is the user's own; nothing when
+// there is none yet, or no one listens on it.
+Reference<css::uno::XComponentContext> attempt(const Reference<css::uno::XComponentContext>& local,
+                                               const CalcOfficeOptions& options,
+                                               OfficeThread* thread) {
+    switch (InspectPipe(PipeSocketPath(options.pipeName))) {
+    case PipeEntry::Absent:
+        return {};
+    case PipeEntry::Foreign:
+        throw SpreadsheetMissing("the office's pipe is taken by something not the user's");
+    case PipeEntry::Ours:
+        break;
+    }
+    return connectOnce(local, options.pipeName, thread);
+}
+
+// Waits for the office the launcher starts to answer on the pipe.
+Reference<css::uno::XComponentContext>
+awaitStarted(const Reference<css::uno::XComponentContext>& local, const CalcOfficeOptions& options,
+             OfficeThread* thread, OfficeLauncher& launcher) {
+    // A cold start takes about a second; a first start with a new profile
+    // takes longer.
+    QElapsedTimer waited;
+    waited.start();
+    qint64 deadline = options.startTimeoutMs;
+    while (waited.elapsed() < deadline) {
+        if (!PauseWithEvents(200))
+            throw WindowClosed();
+        try {
+            if (auto context = attempt(local, options, thread); context.is())
+                return context;
+        } catch (const css::uno::RuntimeException&) {
+            // Still starting up; ask again.
+        }
+        if (launcher.ended() && launcher.failed())
+            throw SpreadsheetMissing("the spreadsheet application ended as it started");
+        // A launcher that ended well handed the request to an office
+        // already running with the same profile, which answers soon.
+        if (launcher.ended())
+            deadline = std::min(deadline, waited.elapsed() + HandOverMilliseconds);
+    }
+    throw SpreadsheetTimeout("the spreadsheet application did not answer in time");
+}
+
 } // namespace
+
+OUString ToOUString(const QString& text) {
+    return OUString(reinterpret_cast<const sal_Unicode*>(text.utf16()),
+                    static_cast<sal_Int32>(text.size()));
+}
 
 void RethrowAsSpreadsheetError() {
     try {
@@ -213,54 +204,26 @@ void TestOfficeAvailable(const CalcOfficeOptions& options, OfficeThread* thread)
 Reference<css::uno::XComponentContext> ConnectToOffice(const CalcOfficeOptions& options, bool start,
                                                        OfficeThread* thread) {
     const Reference<css::uno::XComponentContext> local = bootstrapped(thread);
-    const OUString url = toOUString(
-        QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(options.pipeName));
-    auto attempt = [&]() -> Reference<css::uno::XComponentContext> {
-        return onThread(thread, [&]() -> Reference<css::uno::XComponentContext> {
-            try {
-                const Reference<css::bridge::XUnoUrlResolver> resolver =
-                    css::bridge::UnoUrlResolver::create(local);
-                return {resolver->resolve(url), UNO_QUERY_THROW};
-            } catch (const css::connection::NoConnectException&) {
-                return {};
-            }
-        });
-    };
     try {
-        if (auto context = attempt(); context.is())
+        if (auto context = attempt(local, options, thread); context.is())
             return context;
         if (!start)
             throw SpreadsheetMissing("no spreadsheet application answers");
-        const std::shared_ptr<Launcher> launcher = startLauncher(officeArguments(options));
+        const std::shared_ptr<OfficeLauncher> launcher = startLauncher(officeArguments(options));
         if (!launcher)
             throw SpreadsheetMissing("the spreadsheet application cannot be started");
-        // A cold start takes about a second; a first start with a new
-        // profile takes longer.
-        QElapsedTimer waited;
-        waited.start();
-        qint64 deadline = options.startTimeoutMs;
-        while (waited.elapsed() < deadline) {
-            pause(200);
-            try {
-                if (auto context = attempt(); context.is())
-                    return context;
-            } catch (const css::uno::RuntimeException&) {
-                // Still starting up; ask again.
-            }
-            if (launcher->ended && launcher->failed())
-                throw SpreadsheetMissing("the spreadsheet application ended as it started");
-            // A launcher that ended well handed the request to an office
-            // already running with the same profile, which answers soon.
-            if (launcher->ended)
-                deadline = std::min(deadline, waited.elapsed() + HandOverMilliseconds);
+        try {
+            return awaitStarted(local, options, thread, *launcher);
+        } catch (const SpreadsheetError&) {
+            // An office that does not answer, or answers where something
+            // else holds its pipe, is no use, and left running it would hold
+            // its profile: it ends here.
+            launcher->end();
+            throw;
         }
-        // An office that never answers is no use, and left running it would
-        // hold its profile: it ends here.
-        launcher->kill();
     } catch (const css::uno::Exception&) {
         RethrowAsSpreadsheetError();
     }
-    throw SpreadsheetError("the spreadsheet application did not answer in time");
 }
 
 void TestOfficeStarts(const CalcOfficeOptions& options, OfficeThread* thread) {
@@ -270,14 +233,18 @@ void TestOfficeStarts(const CalcOfficeOptions& options, OfficeThread* thread) {
     } catch (const SpreadsheetError&) {
     }
     // The launcher answers "--version" without starting an office.
-    const std::shared_ptr<Launcher> launcher = startLauncher({QStringLiteral("--version")}, true);
+    const std::shared_ptr<OfficeLauncher> launcher =
+        startLauncher({QStringLiteral("--version")}, true);
     QElapsedTimer waited;
     waited.start();
-    while (launcher && !launcher->ended && waited.elapsed() < options.startTimeoutMs)
-        pause(50);
-    if (launcher && !launcher->ended)
-        launcher->kill();
-    if (!launcher || !launcher->ended || launcher->failed())
+    while (launcher && !launcher->ended() && waited.elapsed() < options.startTimeoutMs)
+        if (!PauseWithEvents(50)) {
+            launcher->end();
+            throw WindowClosed();
+        }
+    if (launcher && !launcher->ended())
+        launcher->end();
+    if (!launcher || !launcher->ended() || launcher->failed())
         throw SpreadsheetMissing("the spreadsheet application cannot be started");
 }
 

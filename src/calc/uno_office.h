@@ -32,9 +32,21 @@ void TestOfficeStarts(const CalcOfficeOptions& options, OfficeThread* thread = n
 css::uno::Reference<css::uno::XComponentContext>
 ConnectToOffice(const CalcOfficeOptions& options, bool start, OfficeThread* thread = nullptr);
 
+rtl::OUString ToOUString(const QString& text);
+
 // Inside a handler of a UNO failure: throws it again as a SpreadsheetError
 // with a readable reason. (UNO's exceptions carry no virtual functions, so
 // their kind shows only in which handler catches them.)
 [[noreturn]] void RethrowAsSpreadsheetError();
+
+// Runs a UNO call on the thread and waits for it, turning its failures into
+// the export's own. The call holds copies of what it uses.
+template <class Call> auto Guarded(OfficeThread& thread, Call call) {
+    try {
+        return thread.run(std::move(call));
+    } catch (const css::uno::Exception&) {
+        RethrowAsSpreadsheetError();
+    }
+}
 
 } // namespace radixmill::uno

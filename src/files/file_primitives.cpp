@@ -7,7 +7,7 @@
 
 namespace radixmill {
 
-FileError::FileError(int code) : std::runtime_error(std::strerror(code)), code(code) {}
+FileError::FileError(int error) : std::runtime_error(std::strerror(error)), code(error) {}
 
 QByteArray FolderOf(const QByteArray& path) {
     const qsizetype slash = path.lastIndexOf('/');

@@ -16,8 +16,8 @@ namespace radixmill {
 // A failure, with the system's reason as its text and its code.
 class FileError : public std::runtime_error {
   public:
-    explicit FileError(int code);
-    FileError(int code, const std::string& reason) : std::runtime_error(reason), code(code) {}
+    explicit FileError(int error);
+    FileError(int error, const std::string& reason) : std::runtime_error(reason), code(error) {}
     int code;
 };
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "output/results_text.h"
 
+#include "core/event_breather.h"
 #include "engine/digits.h"
 #include "engine/errors.h"
 
 #include <algorithm>
-#include <QElapsedTimer>
 #include <vector>
 
 namespace radixmill {
@@ -14,27 +14,6 @@ namespace {
 
 // Lets events run when their time has come; checks the clock only every so
 // many calls, since it is asked before every cell.
-class Breather {
-  public:
-    Breather(EventPump& events, std::chrono::milliseconds every) : events_(events), every_(every) {
-        sincePump_.start();
-    }
-    void operator()() {
-        if (every_.count() > 0 && ++calls_ % 1024 != 0)
-            return;
-        if (sincePump_.elapsed() < every_.count())
-            return;
-        events_.processEvents();
-        sincePump_.restart();
-    }
-
-  private:
-    EventPump& events_;
-    std::chrono::milliseconds every_;
-    QElapsedTimer sincePump_;
-    unsigned calls_ = 0;
-};
-
 QString cellText(const ListModel& table, int row, int column) {
     return column == 1 ? table.mainText(row) : table.subText(row, column - 1);
 }
@@ -48,7 +27,7 @@ struct TextOut {
 
 // Every row counts, checked or not; headers only in the file form.
 std::vector<int> measureWidths(const ListModel& table, const PaddedLayout& layout,
-                               Breather& breathe) {
+                               EventBreather& breathe) {
     std::vector<int> widths;
     const int columns = table.columnCount();
     for (int c = 1; c <= columns; ++c) {
@@ -87,7 +66,8 @@ int PaddedLayout::widthOf(qsizetype length) {
 
 QString RenderResults(const ListModel& table, ResultsForm form, EventPump& events,
                       std::chrono::milliseconds pumpEvery) {
-    Breather breathe(events, pumpEvery);
+    // Cells are many and quick: the clock is asked every 1024 of them.
+    EventBreather breathe(events, pumpEvery, 1024);
     const PaddedLayout layout(form);
     const std::vector<int> widths = measureWidths(table, layout, breathe);
 

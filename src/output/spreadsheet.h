@@ -24,6 +24,25 @@ class SpreadsheetMissing : public SpreadsheetError {
     using SpreadsheetError::SpreadsheetError;
 };
 
+// The spreadsheet application did not answer a call in time: the call was
+// broken off.
+class SpreadsheetTimeout : public SpreadsheetError {
+  public:
+    using SpreadsheetError::SpreadsheetError;
+};
+
+// A cell past the sheet's last row: the sheet has no room for it. Every
+// row before it has reached the sheet.
+class SheetFull : public SpreadsheetError {
+  public:
+    explicit SheetFull(int lastRow)
+        : SpreadsheetError("the sheet has no room for more rows"), lastRow_(lastRow) {}
+    int lastRow() const { return lastRow_; }
+
+  private:
+    int lastRow_;
+};
+
 class SpreadsheetSheet {
   public:
     virtual ~SpreadsheetSheet() = default;

@@ -2,7 +2,9 @@
 #include "output/spreadsheet_export.h"
 
 #include "core/error_report.h"
+#include "core/event_breather.h"
 
+#include <chrono>
 #include <optional>
 #include <QStringList>
 
@@ -30,30 +32,36 @@ template <class Read> auto readTable(Read&& read) {
     }
 }
 
-// Copies the table into a new workbook; any failure escapes.
-void exportTable(Form& form, SpreadsheetAutomation& automation, ExportObjects& objects) {
-    objects.application = automation.createApplication();
-    if (!objects.application)
-        throw SpreadsheetMissing("the spreadsheet application did not start");
-    objects.workbook = objects.application->addWorkbook();
-    objects.application->setVisible(true);
-    SpreadsheetSheet& sheet = objects.workbook->activeSheet();
-    const ListModel& table = form.listView2;
+// The sheet had no room for a result row: how far the export got.
+class SheetEnded : public std::runtime_error {
+  public:
+    SheetEnded(int lastRow, int written)
+        : std::runtime_error(QStringLiteral("the sheet ends at row %1, and %2 result rows "
+                                            "reached it")
+                                 .arg(lastRow)
+                                 .arg(written)
+                                 .toStdString()) {}
+};
 
-    // The header row, each column fitted as it is written.
+// The header row, each column fitted as it is written.
+void writeHeader(const ListModel& table, SpreadsheetSheet& sheet, EventBreather& breathe) {
     int column = 1;
     const int columns = table.columnCount();
     for (int c = 1; c <= columns; ++c) {
-        form.events.processEvents();
+        breathe();
         sheet.assignCell(1, column, table.headerText(c));
         ++column;
         sheet.autofitColumn(c);
     }
-    // Table row k goes to sheet row k + 1; an unchecked row stays empty.
-    int row = 2;
+}
+
+// Table row k goes to sheet row k + 1; an unchecked row stays empty.
+// Returns how many result rows reached the sheet.
+int writeRows(const ListModel& table, SpreadsheetSheet& sheet, EventBreather& breathe) {
+    int row = 2, written = 0;
     const int rows = table.entryCount();
     for (int k = 1; k <= rows; ++k) {
-        form.events.processEvents();
+        breathe();
         // A row's mark and texts are read together, with no events between,
         // so a table that changes meanwhile never yields a row made of two.
         const QStringList texts = readTable([&] {
@@ -66,14 +74,34 @@ void exportTable(Form& form, SpreadsheetAutomation& automation, ExportObjects& o
                 cells << QString(table.subText(k, c - 1)).remove(u'=');
             return cells;
         });
-        column = 1;
+        int column = 1;
         for (const QString& text : texts) {
-            form.events.processEvents();
-            sheet.setCellValue(row, column, text);
+            breathe();
+            try {
+                sheet.setCellValue(row, column, text);
+            } catch (const SheetFull& full) {
+                throw SheetEnded(full.lastRow(), written);
+            }
             ++column;
         }
+        written += texts.isEmpty() ? 0 : 1;
         ++row;
     }
+    return written;
+}
+
+// Copies the table into a new workbook; any failure escapes.
+void exportTable(Form& form, SpreadsheetAutomation& automation, ExportObjects& objects,
+                 std::chrono::milliseconds pumpEvery) {
+    objects.application = automation.createApplication();
+    if (!objects.application)
+        throw SpreadsheetMissing("the spreadsheet application did not start");
+    objects.workbook = objects.application->addWorkbook();
+    objects.application->setVisible(true);
+    SpreadsheetSheet& sheet = objects.workbook->activeSheet();
+    EventBreather breathe(form.events, pumpEvery);
+    writeHeader(form.listView2, sheet, breathe);
+    writeRows(form.listView2, sheet, breathe);
     sheet.autofitColumns();
 }
 
@@ -84,6 +112,9 @@ QString StoppedText(const std::exception_ptr& failure, bool hadWorkbook, bool op
     try {
         std::rethrow_exception(failure);
     } catch (const TableChanged&) {
+    } catch (const SheetEnded&) {
+    } catch (const SpreadsheetTimeout&) {
+        // Broken off, the application answers nothing more: that says less.
     } catch (...) {
         // The application's own failure tells less than this.
         if (!running)
@@ -129,7 +160,8 @@ bool SpreadsheetAvailable(Form& form, SpreadsheetAutomation& automation) {
 
 } // namespace
 
-void PushButton13_Click(Form& form, SpreadsheetAutomation& automation) {
+void PushButton13_Click(Form& form, SpreadsheetAutomation& automation,
+                        std::chrono::milliseconds pumpEvery) {
     auto busy = std::make_optional<BusyPointer>(form.pointer);
     if (!SpreadsheetAvailable(form, automation)) {
         busy.reset();
@@ -141,7 +173,7 @@ void PushButton13_Click(Form& form, SpreadsheetAutomation& automation) {
     ExportObjects objects;
     std::exception_ptr failure;
     try {
-        exportTable(form, automation, objects);
+        exportTable(form, automation, objects, pumpEvery);
     } catch (const WindowClosed&) {
         throw;
     } catch (const SpreadsheetMissing&) {
@@ -163,6 +195,24 @@ void PushButton13_Click(Form& form, SpreadsheetAutomation& automation) {
     objects.application.reset();
     busy.reset();
     form.messages.show(StoppedText(failure, hadWorkbook, open, running));
+}
+
+void SpreadsheetExports::click(Form& form, SpreadsheetAutomation& automation) {
+    if (running_) {
+        ++waiting_;
+        return;
+    }
+    running_ = true;
+    struct Ended {
+        SpreadsheetExports& exports;
+        ~Ended() { exports.running_ = false, exports.waiting_ = 0; }
+    } ended{*this};
+    for (;;) {
+        PushButton13_Click(form, automation);
+        if (waiting_ == 0)
+            return;
+        --waiting_;
+    }
 }
 
 } // namespace radixmill

@@ -33,6 +33,7 @@ open(folder + '/HAND-M.CUR', 'wb').write(struct.pack('<HHH', 0, 2, 1) + entry + 
 END
 export XDG_CONFIG_HOME=$folder/config QT_QPA_PLATFORM=xcb LSAN_OPTIONS=suppressions=$2
 export QT_LOGGING_RULES=radixmill.files.info=true
+# shellcheck disable=SC2016 # $1 belongs to the inner shell
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -ec '
   "$1/radixmill" 2>"$1/said" &
   for ((tenths = 0; tenths < 300; ++tenths)); do

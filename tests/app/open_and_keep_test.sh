@@ -23,6 +23,7 @@ export QT_LOGGING_RULES=radixmill.files.info=true
 # Runs `radixmill open ARGUMENTS` in the folder until "window shown" and $1
 # seconds more, then sends it signal $2.
 run() {
+  # shellcheck disable=SC2016 # the positional parameters belong to the inner shell
   xvfb-run -a -s "-screen 0 1280x1024x24" bash -ec '
     cd "$1"
     "$2" open "${@:5}" 2>said &

@@ -72,7 +72,7 @@ class ScriptedDialogs : public Dialogs {
 
 class ScriptedRandom : public RandomSource {
   public:
-    void seed(unsigned value) override { seeds.push_back(value); }
+    void seed(unsigned seconds) override { seeds.push_back(seconds); }
     double next() override { return value; }
     double value = 0.5; // draws n = 51
     std::vector<unsigned> seeds;

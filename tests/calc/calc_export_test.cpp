@@ -8,6 +8,7 @@
 #include "support/doubles.h"
 #include "support/files.h"
 
+#include <chrono>
 #include <com/sun/star/table/CellContentType.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
@@ -107,7 +108,7 @@ TEST_F(CalcExportTest, AThousandRowsArriveWhole) {
     RecordProperty("export_ms", static_cast<int>(elapsed));
     std::printf("export of 1000 rows x 3 columns: %lld ms\n", static_cast<long long>(elapsed));
     const auto sheets = office.openSheets();
-    ASSERT_EQ(sheets.size(), 2u);
+    ASSERT_EQ(sheets.size(), 2u) << ::testing::PrintToString(f.messages.texts());
     EXPECT_EQ(CellText(sheets[1], 2, 1000), "3E7");
     EXPECT_TRUE(f.messages.shown.empty());
 }
@@ -184,7 +185,7 @@ TEST_F(CalcExportTest, AStopPartWaySaysWhatHappenedAndOnlyWhatIsTrue) {
             ASSERT_EQ(documents.size(), 1u);
             Reference<css::util::XCloseable>(documents[0], UNO_QUERY_THROW)->close(true);
         };
-        PushButton13_Click(form.form, automation);
+        PushButton13_Click(form.form, automation, std::chrono::milliseconds(0));
         EXPECT_EQ(form.messages.texts(), std::vector<QString>{c.text});
         if (!c.closeWorkbook && !c.killOffice) {
             // What the message claims: the rows before the change are there.
@@ -194,4 +195,33 @@ TEST_F(CalcExportTest, AStopPartWaySaysWhatHappenedAndOnlyWhatIsTrue) {
             EXPECT_EQ(CellText(sheets[0], 2, 20), "13");
         }
     }
+}
+
+TEST_F(CalcExportTest, EveryRowThatFitsReachesTheSheet) {
+    office.start();
+    // One table row more than the sheet has rows below its header; only the
+    // last few ticked.
+    constexpr int SheetRows = 1048576, Ticked = 300;
+    for (int k = 1; k <= SheetRows; ++k) {
+        const bool ticked = k > SheetRows - Ticked;
+        const int row = f.listView2.appendRow(ticked ? QString::number(k) : QString());
+        f.listView2.setChecked(row, ticked);
+        if (ticked) {
+            f.listView2.setSubText(row, 1, "Decimal To Hexadecimal");
+            f.listView2.setSubText(row, 2, QString::number(k, 16).toUpper());
+        }
+    }
+    CalcModuleAutomation automation(QStringLiteral(RADIXMILL_CALC_MODULE), office.options);
+    PushButton13_Click(f.form, automation);
+    EXPECT_EQ(f.messages.texts(),
+              std::vector<QString>{"The export to the spreadsheet stopped: the sheet ends at row "
+                                   "1048576, and 299 result rows reached it.\r\rWhat was "
+                                   "written so far stays in the new workbook."});
+    const auto sheets = office.openSheets();
+    ASSERT_EQ(sheets.size(), 1u);
+    // Sheet row k + 1 holds table row k.
+    EXPECT_EQ(CellText(sheets[0], 0, SheetRows - Ticked), "");
+    EXPECT_EQ(CellText(sheets[0], 0, SheetRows - Ticked + 1),
+              QString::number(SheetRows - Ticked + 1));
+    EXPECT_EQ(CellText(sheets[0], 2, SheetRows - 1), "FFFFF") << "the sheet's last row";
 }

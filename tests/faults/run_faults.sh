@@ -35,7 +35,10 @@ run_convert() { "$radixmill" convert -q -o "$1/out.txt" "$work/in.txt"; }
 # The padded form keeps its results (and a piped input) in spool files
 # under TMPDIR, as does the in-place road (another user's target) its new
 # content: the faults go there, the output goes beside it.
-setup_spool() { mkdir -p "$1/../spool-out" && printf 'former\n' >"$1/../spool-out/out.txt" && ((!root)) || chown 65534 "$1/../spool-out/out.txt"; }
+setup_spool() {
+    mkdir -p "$1/../spool-out" && printf 'former\n' >"$1/../spool-out/out.txt"
+    if ((root)); then chown 65534 "$1/../spool-out/out.txt"; fi
+}
 run_spool() { TMPDIR=$1 "$radixmill" convert -q --form file -o "$1/../spool-out/out.txt" - <"$work/in.txt"; }
 # Where the file system makes no nameless files: a named temporary file.
 setup_named() { setup_output "$@"; }
@@ -66,7 +69,7 @@ judge() { # path dir file former expected status stdout stderr label
             cmp -s "$file" "$former" || cmp -s "$file" "$expected" || problem="former file lost"
     fi
     local left
-    left=$(ls -A "$dir" | grep -vxF "$(basename "$file")")
+    left=$(find "$dir" -mindepth 1 -maxdepth 1 ! -name "$(basename "$file")" -printf '%f\n')
     [[ -n $left ]] && problem="${problem:+$problem; }left behind: $left"
     if [[ -n $problem ]]; then
         echo "FAIL $path $label: $problem (status $status)"
@@ -131,7 +134,8 @@ for road in nameless:INT nameless:KILL named:INT named:TERM named:HUP; do
     "$radixmill" convert -q --form results -o "$dir/out.txt" "$work/big.txt" &
     pid=$! && unset RADIXMILL_NO_TMPFILE LD_PRELOAD
     for ((i = 0; i < 200; i++)); do # until a descriptor is open on the new content
-        ls -l "/proc/$pid/fd" | grep -q "$dir/[#.]" && break || sleep 0.05
+        if find "/proc/$pid/fd" -lname "$dir/[#.]*" 2>/dev/null | grep -q .; then break; fi
+        sleep 0.05
     done
     kill -"${road#*:}" "$pid" && wait "$pid"
     status=$? total=$((total + 1)) left=$(ls -A "$dir")

@@ -34,6 +34,7 @@ completes() {
   shift
   local got
   got=$(
+    # shellcheck source=/dev/null # the installed copy, which varies
     source "$usr/share/bash-completion/completions/radixmill"
     COMP_WORDS=("$radixmill" "$@")
     COMP_CWORD=$#
@@ -96,7 +97,7 @@ out=$(env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb DISPLAY=:65000 "$radixmill" 2>&
 # The menu entry, its icon and the AppStream metadata.
 desktop=$(find "$usr/share/applications" -name '*.desktop')
 metainfo=$(find "$usr/share/metainfo" -name '*.metainfo.xml')
-out=$(desktop-file-validate "$desktop" 2>&1) && [[ -z $out ]] || fail "desktop file: $out"
+if ! out=$(desktop-file-validate "$desktop" 2>&1) || [[ -n $out ]]; then fail "desktop file: $out"; fi
 out=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1) || fail "metainfo: $out"
 ! grep -q '^[EWIP]:' <<<"$out" || fail "metainfo: $out"
 [[ -f $usr/share/icons/hicolor/scalable/apps/radixmill.svg ]] || fail "no scalable icon"

@@ -19,6 +19,8 @@ class RecordingAutomation : public SpreadsheetAutomation {
             log.note(QStringLiteral("Cells(%1,%2)=%3").arg(row).arg(column).arg(text));
         }
         void setCellValue(int row, int column, const QString& text) override {
+            if (row > log.lastRow)
+                throw SheetFull(log.lastRow);
             log.note(QStringLiteral("Cells(%1,%2).Value=%3").arg(row).arg(column).arg(text));
         }
         void autofitColumn(int column) override {
@@ -67,6 +69,7 @@ class RecordingAutomation : public SpreadsheetAutomation {
     bool installed = true;
     bool workbookOpen = true;
     bool running = true, starts = true;
+    int lastRow = 1 << 30;
     std::optional<std::size_t> failAt;
     std::vector<QString> calls;
 };
@@ -84,6 +87,8 @@ class SpreadsheetExportTest : public ::testing::Test {
 };
 
 using Calls = std::vector<QString>;
+// Events at every pause, as these tests count them.
+constexpr std::chrono::milliseconds EveryPause{0};
 const Calls HeaderCalls = {"create",
                            "release",
                            "create",
@@ -133,13 +138,13 @@ TEST_F(SpreadsheetExportTest, ARowIsReadWholeThoughTheTableChangesMidRow) {
         if (call == 6) // after the first cell of the first row
             f.listView2.removeRow(1);
     };
-    PushButton13_Click(f.form, automation);
+    PushButton13_Click(f.form, automation, EveryPause);
     EXPECT_EQ(automation.calls[HeaderCalls.size() + 1], "Cells(2,2).Value=k1");
 }
 
 TEST_F(SpreadsheetExportTest, NoneCheckedGivesTheHeaderRowAlone) {
     addRow("1", "Decimal To Hexadecimal", "1", false);
-    PushButton13_Click(f.form, automation);
+    PushButton13_Click(f.form, automation, EveryPause);
     EXPECT_EQ(automation.calls, concat(HeaderCalls, {"Columns.Autofit", "release"}));
     EXPECT_EQ(f.events.calls, 3 + 1) << "once per header column and once per row";
 }
@@ -148,7 +153,7 @@ TEST_F(SpreadsheetExportTest, UncheckedRowsLeaveEmptySheetRows) {
     addRow("255", "Decimal To Hexadecimal", "FF", true);
     addRow("2", "Decimal To Hexadecimal", "2", false);
     addRow("a=b", "x=y=", "=1+1", true);
-    PushButton13_Click(f.form, automation);
+    PushButton13_Click(f.form, automation, EveryPause);
     EXPECT_EQ(
         automation.calls,
         concat(HeaderCalls, {"Cells(2,1).Value=255", "Cells(2,2).Value=Decimal To Hexadecimal",
@@ -198,7 +203,7 @@ TEST_F(SpreadsheetExportTest, AFailurePartWaySaysWhatHappenedAndWhatIsLeft) {
             };
         else
             office.failAt = HeaderCalls.size() + 2; // the second cell of the first row
-        PushButton13_Click(form.form, office);
+        PushButton13_Click(form.form, office, EveryPause);
         ASSERT_EQ(form.messages.shown.size(), 1u);
         EXPECT_EQ(form.messages.shown[0].text, c.text);
         EXPECT_EQ(office.calls.back(), "release") << "the application is let go";
@@ -208,16 +213,54 @@ TEST_F(SpreadsheetExportTest, AFailurePartWaySaysWhatHappenedAndWhatIsLeft) {
 TEST_F(SpreadsheetExportTest, AnOfficeThatCannotStartIsNotInstalled) {
     struct Unstartable : RecordingAutomation {
         std::unique_ptr<SpreadsheetApplication> createApplication() override {
-            struct Application : SpreadsheetApplication {
+            struct EndingApplication : SpreadsheetApplication {
                 std::unique_ptr<SpreadsheetWorkbook> addWorkbook() override {
                     throw SpreadsheetMissing("ended as it started");
                 }
                 void setVisible(bool) override {}
             };
-            return std::make_unique<Application>();
+            return std::make_unique<EndingApplication>();
         }
     } office;
     addRow("1", "k", "1", true);
     PushButton13_Click(f.form, office);
     EXPECT_EQ(f.messages.texts(), std::vector<QString>{SpreadsheetMissingText});
+}
+
+TEST_F(SpreadsheetExportTest, ASheetWithoutRoomSaysHowManyResultRowsReachedIt) {
+    automation.lastRow = 4;
+    addRow("1", "k", "1", true);  // sheet row 2
+    addRow("2", "k", "2", false); // 3, left empty
+    addRow("3", "k", "3", true);  // 4, the sheet's last
+    addRow("4", "k", "4", true);  // 5: no room
+    PushButton13_Click(f.form, automation);
+    EXPECT_EQ(
+        f.messages.texts(),
+        std::vector<QString>{"The export to the spreadsheet stopped: the sheet ends at row 4, "
+                             "and 2 result rows reached it.\r\rWhat was written so far "
+                             "stays in the new workbook."});
+    EXPECT_EQ(automation.calls.end()[-2], "Cells(4,3).Value=3") << "every row that fits";
+}
+
+TEST_F(SpreadsheetExportTest, ClicksDuringAnExportWaitTheirTurn) {
+    addRow("1", "k", "1", true);
+    SpreadsheetExports exports;
+    int clicks = 0;
+    f.events.onPump = [&](int) {
+        if (clicks++ < 2)
+            exports.click(f.form, automation);
+    };
+    exports.click(f.form, automation);
+    // Three workbooks, each begun once the one before was done.
+    std::vector<std::size_t> added, fitted;
+    for (std::size_t i = 0; i < automation.calls.size(); ++i) {
+        if (automation.calls[i] == "Workbooks.Add")
+            added.push_back(i);
+        if (automation.calls[i] == "Columns.Autofit")
+            fitted.push_back(i);
+    }
+    ASSERT_EQ(added.size(), 3u);
+    ASSERT_EQ(fitted.size(), 3u);
+    EXPECT_GT(added[1], fitted[0]);
+    EXPECT_GT(added[2], fitted[1]);
 }

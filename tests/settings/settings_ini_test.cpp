@@ -135,6 +135,35 @@ TEST(SettingsFormat, GeometryFormsAreTextUnlessTheyHoldTheirNumbers) {
         EXPECT_EQ(ini::DecodeValue(raw).text, text) << raw.toStdString();
 }
 
+// The reader's corners, each against what QSettings itself reads from the
+// same line: blanks around unquoted pieces go, quoted and escaped ones stay,
+// list items are cut at "," outside quotes.
+TEST(SettingsFormat, ReadsBlanksQuotesAndListsAsQSettingsDoes) {
+    const QByteArray cases[] = {
+        "a  ",      "a\t",        "  a",         "\"a \"  ", "\"a\" b ",     "a\\t ",
+        "a \\x41 ", "a\\   ",     "   ",         "\"  \"",   "a , b ",       "\"a,\" b",
+        "a\\, b",   "x \"y\" z ", "a ;comment ", "a\\ \\ ",  "\\0101 b \t ",
+    };
+    QTemporaryDir dir;
+    int fileNumber = 0;
+    for (const QByteArray& raw : cases) {
+        SCOPED_TRACE(raw.toStdString());
+        // A new name each time: QSettings keeps the files it read, by name.
+        const QString path = dir.filePath(QString::number(++fileNumber) + u".ini"_s);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[Radixmill]\nk=" + raw + "\n");
+        file.close();
+        const QVariant theirs = QSettings(path, QSettings::IniFormat).value(u"Radixmill/k"_s);
+        const ini::DecodedValue ours =
+            ini::DecodeValue(raw.first(raw.indexOf(';') < 0 ? raw.size() : raw.indexOf(';')));
+        EXPECT_EQ(ours.isPlainText, theirs.typeId() == QMetaType::QString);
+        if (ours.isPlainText) {
+            EXPECT_EQ(ours.text, theirs.toString());
+        }
+    }
+}
+
 // A long list is handed to the list in batches, whole and in order, with
 // events let in between batches (each one, when no wait is asked for).
 TEST(RestoreNumberList, RestoresLongListsWholeLettingEventsIn) {
