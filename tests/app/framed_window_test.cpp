@@ -22,7 +22,10 @@ namespace {
 
 bool managed = false; // set once by main before any test runs
 
-using FramedWindowTest = WindowTest;
+class FramedWindowTest : public WindowTest {
+  protected:
+    SystemClipboard systemClipboard; // the display server's, for the paste
+};
 
 TEST_F(FramedWindowTest, CentresTheWindowByTheFrameTheManagerGaveIt) {
     if (!managed)
@@ -57,8 +60,7 @@ TEST_F(FramedWindowTest, CentresTheWindowByTheFrameTheManagerGaveIt) {
 TEST_F(FramedWindowTest, PastesMillionsOfLinesFromAnotherProgramsClipboard) {
     if (!managed)
         GTEST_SKIP() << "needs Xvfb and openbox";
-    SystemClipboard system;
-    windowClipboard = &system;
+    windowClipboard = &systemClipboard;
     for (const int lines : {1000000, 3000000}) {
         QFile text(programFolder.filePath("lines.txt"));
         ASSERT_TRUE(text.open(QIODevice::WriteOnly));
