@@ -1,10 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The built program on a private X display (xcb), started as the desktop's
-# "Open With" starts it: `radixmill open FILE...` loads the files, in order,
-# after the list kept from the last run; ended by SIGTERM, it keeps them all.
-# Killed (SIGKILL) a few seconds after such an edit, it has kept it too, and
-# left nothing temporary behind.
+# `radixmill open FILE...` on Xvfb loads the files in order after the kept
+# list; killed (-9) seconds after an edit, it has kept it and left no litter.
 # Usage: open_and_keep_test.sh PROGRAM LSAN_SUPPRESSIONS (77: no Xvfb here)
 set -euo pipefail
 command -v xvfb-run >/dev/null || exit 77

@@ -123,9 +123,7 @@ ssize_t write(int fd, const void* data, size_t size) {
 static int dropData(int fd) {
     const int error = errno;
     if (error != EINTR) {
-        // The data is lost as a failed sync may lose it; whether the cut
-        // itself worked changes nothing for the caller.
-        [[maybe_unused]] const int cut = REAL(ftruncate)(fd, 0);
+        [[maybe_unused]] const int cut = REAL(ftruncate)(fd, 0); // lost either way
     }
     errno = error;
     return -1;
