@@ -4,11 +4,11 @@
 // it; another program's clipboard is pasted across the display server.
 // Runs where Xvfb and openbox are installed and is skipped elsewhere.
 #include "settings/number_list_setting.h"
+#include "support/files.h"
 #include "support/private_display.h"
 #include "window_fixture.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -54,21 +54,20 @@ TEST_F(FramedWindowTest, CentresTheWindowByTheFrameTheManagerGaveIt) {
                          << g.bottom();
 }
 
-// A million lines reach the window in one property of the X server; more
-// than 16 MB of text (three million lines) come in pieces. How long it
-// takes, and the window's longest wait meanwhile, bench/window_driver times.
+// A million lines reach the window in one property of the X server, three
+// million (over 16 MB) in pieces; bench/window_driver times them.
 TEST_F(FramedWindowTest, PastesMillionsOfLinesFromAnotherProgramsClipboard) {
     if (!managed)
         GTEST_SKIP() << "needs Xvfb and openbox";
     windowClipboard = &systemClipboard;
     for (const int lines : {1000000, 3000000}) {
-        QFile text(programFolder.filePath("lines.txt"));
-        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        QByteArray text;
         for (int i = 1; i <= lines; ++i)
-            text.write(QByteArray::number(i) + (i % 2 ? "\r\n" : "\n"));
-        text.close();
+            text += QByteArray::number(i) + (i % 2 ? "\r\n" : "\n");
+        writeFile(programFolder.filePath("lines.txt"), text);
         QProcess owner;
-        owner.start(QStringLiteral(RADIXMILL_CLIPBOARD_OWNER), {text.fileName()});
+        owner.start(QStringLiteral(RADIXMILL_CLIPBOARD_OWNER),
+                    {programFolder.filePath("lines.txt")});
         ASSERT_TRUE(owner.waitForReadyRead(30000)) << "the clipboard's owner did not start";
         WriteSetting(settings, ZipCodesKey, "kept;");
         MainWindow& w = openWindow();

@@ -14,6 +14,8 @@ using namespace radixmill::testing;
 
 TEST_F(WindowTest, EditsAreKeptASecondAfterTheListStopsChangingByTheClosesRules) {
     const QByteArray before = "; mine\n[Radixmill]\nZip%20Codes=1;\n[Other]\nkeep=me\n";
+    const QByteArray kept =
+        "; mine\n[Radixmill]\nZip%20Codes=\"1;123;2;8000;\"\n[Other]\nkeep=me\n";
     const QByteArray junk = "\xff\xfe\x01 binary junk\nno settings\n";
     for (const QByteArray& start : {before, junk}) {
         SCOPED_TRACE(start.constData());
@@ -24,10 +26,7 @@ TEST_F(WindowTest, EditsAreKeptASecondAfterTheListStopsChangingByTheClosesRules)
         QTest::qWait(300);
         EXPECT_EQ(contentOf(settingsFile()), start) << "neither at start nor at once";
         QTest::qWait(1700);
-        const QByteArray after = start == junk ? junk // a file of no settings stays
-                                               : "; mine\n[Radixmill]\nZip%20Codes=\"1;123;2;"
-                                                 "8000;\"\n[Other]\nkeep=me\n";
-        EXPECT_EQ(contentOf(settingsFile()), after);
+        EXPECT_EQ(contentOf(settingsFile()), start == junk ? junk : kept) << "junk stays junk";
         window->close(); // and the close says why it could not save there
         EXPECT_EQ(endedWith.back(), start == junk ? 1 : 0);
     }

@@ -21,12 +21,11 @@ namespace {
 // A drag to `at` (window coordinates) and a drop there, handed to the
 // window as the platform hands them; whether the drop was taken.
 bool dropOn(MainWindow& w, QPoint at, const QMimeData& data) {
-    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
-    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, {});
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(w.windowHandle(), &enter);
-    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, {});
+    QDragMoveEvent move(at, enter.possibleActions(), &data, Qt::LeftButton, {});
     QApplication::sendEvent(w.windowHandle(), &move);
-    QDropEvent drop(at, actions, &data, Qt::LeftButton, {});
+    QDropEvent drop(at, enter.possibleActions(), &data, Qt::LeftButton, {});
     QApplication::sendEvent(w.windowHandle(), &drop);
     return drop.isAccepted();
 }
@@ -100,8 +99,7 @@ TEST_F(WindowTest, DroppedAndOpenedFilesLoadInOrderWithTheLoadsOwnMessages) {
     files.setUrls({QUrl::fromLocalFile(one), QUrl::fromLocalFile(two)});
     files.setText(one + '\n' + two); // a file manager's drag says the names as text too
     ASSERT_TRUE(dropOn(w, control("PushButton17")->geometry().center(), files));
-    std::vector<QString> dropped = opened;
-    dropped.insert(dropped.end(), {"1", "2", "3", ""});
+    const std::vector<QString> dropped = {"restored", "3", "", "1", "2", "1", "2", "3", ""};
     EXPECT_TRUE(QTest::qWaitFor([&] { return entries(w.form().listView1) == dropped; }, 2000));
     EXPECT_EQ(w.pointer().shape(), PointerShape::Default);
 }

@@ -122,9 +122,8 @@ ssize_t write(int fd, const void* data, size_t size) {
 
 static int dropData(int fd) {
     const int error = errno;
-    if (error != EINTR) {
-        [[maybe_unused]] const int cut = REAL(ftruncate)(fd, 0); // lost either way
-    }
+    if (error != EINTR)
+        static_cast<void>(!REAL(ftruncate)(fd, 0)); // the data is lost either way
     errno = error;
     return -1;
 }
