@@ -15,18 +15,32 @@
 #include "settings/settings_store.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
+#include <QStringList>
 
 int main(int argc, char** argv) {
     using namespace radixmill;
+    QStringList openFiles;
     if (argc > 1) {
-        // A command: no window, no display needed.
         const StandardStreams streams = HoldStandardStreams(); // before any file opens
-        QCoreApplication app(argc, argv);
         // The arguments as the bytes they are: a file name need not be text.
-        return RunCommandLine(std::vector<QByteArray>(argv + 1, argv + argc), streams);
+        const std::vector<QByteArray> arguments(argv + 1, argv + argc);
+        const std::optional<OpenCommand> open = ReadOpenCommand(arguments, streams);
+        if (!open) {
+            // A command: no window, no display needed.
+            QCoreApplication app(argc, argv);
+            return RunCommandLine(arguments, streams);
+        }
+        if (open->status)
+            return *open->status;
+        for (const QByteArray& file : open->files)
+            openFiles.append(QFile::decodeName(file));
     }
-    const auto app = StartWindowPlatform(argc, argv);
+    // The window takes no arguments of Qt's own: a file named "-reverse"
+    // is a file.
+    int windowArgc = 1;
+    const auto app = StartWindowPlatform(windowArgc, argv);
     if (!app)
         return 1;
     QApplication::setApplicationName(ApplicationTitle);
@@ -62,6 +76,8 @@ int main(int argc, char** argv) {
         ShutdownSignals shutdownSignals([&window] { window.close(); });
         window.show();
         qCInfo(lcFiles) << "window shown";
+        if (!openFiles.isEmpty())
+            window.openListFiles(openFiles);
         const int loopStatus = QApplication::exec();
         return status != 0 ? status : loopStatus;
     } catch (const std::exception& error) {

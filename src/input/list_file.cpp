@@ -118,32 +118,42 @@ void AppendListText(ListModel& list, const QByteArray& bytes, EventPump& events,
     // command line's reader does, rather than losing those bytes.
     QStringDecoder decode(QStringConverter::System, QStringConverter::Flag::Stateless);
     const QString text = decode(bytes);
+    AppendListLines(list, text, events, pumpEvery);
+}
 
-    // Entries go to the list in batches; a batch is always handed over before
-    // events run, so whatever those events append lands after it.
+void AppendListLines(ListModel& list, QStringView text, EventPump& events,
+                     std::chrono::milliseconds pumpEvery) {
+    // Entries go to the list in small batches, so that appending them counts
+    // in the time between two runs of the waiting events; a batch is always
+    // handed over before events run, so whatever those events append lands
+    // after it.
+    constexpr std::size_t Batch = 4096;
     std::vector<QStringView> batch;
+    batch.reserve(Batch);
     QElapsedTimer sincePump;
     sincePump.start();
+    auto handOver = [&] {
+        list.appendRows(batch);
+        batch.clear();
+    };
     auto pumpIfDue = [&] {
         if (sincePump.elapsed() < pumpEvery.count())
             return;
-        list.appendRows(batch);
-        batch.clear();
+        handOver();
         events.processEvents();
         sincePump.restart();
     };
-    std::size_t sinceCheck = 0;
     SplitListText(
         text,
         [&](QStringView entry) {
             batch.push_back(entry);
-            if (++sinceCheck == 4096) {
-                sinceCheck = 0;
+            if (batch.size() == Batch) {
+                handOver();
                 pumpIfDue();
             }
         },
         pumpIfDue);
-    list.appendRows(batch);
+    handOver();
 }
 
 } // namespace radixmill

@@ -50,4 +50,10 @@ QByteArray ReadListFile(const QString& path, EventPump& events);
 void AppendListText(ListModel& list, const QByteArray& bytes, EventPump& events,
                     std::chrono::milliseconds pumpEvery = std::chrono::milliseconds(25));
 
+// The same for text (the clipboard's, a dropped one): its lines appended by
+// the same rules, in batches with waiting events run in between. The text
+// must stay unchanged until it returns.
+void AppendListLines(ListModel& list, QStringView text, EventPump& events,
+                     std::chrono::milliseconds pumpEvery = std::chrono::milliseconds(25));
+
 } // namespace radixmill
