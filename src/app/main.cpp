@@ -19,24 +19,12 @@
 #include <QMessageBox>
 #include <QStringList>
 
-int main(int argc, char** argv) {
+namespace {
+
+// Opens the window, then the list files named on the command line, and runs
+// it to the end.
+int RunWindow(char** argv, const QStringList& openFiles) {
     using namespace radixmill;
-    QStringList openFiles;
-    if (argc > 1) {
-        const StandardStreams streams = HoldStandardStreams(); // before any file opens
-        // The arguments as the bytes they are: a file name need not be text.
-        const std::vector<QByteArray> arguments(argv + 1, argv + argc);
-        const std::optional<OpenCommand> open = ReadOpenCommand(arguments, streams);
-        if (!open) {
-            // A command: no window, no display needed.
-            QCoreApplication app(argc, argv);
-            return RunCommandLine(arguments, streams);
-        }
-        if (open->status)
-            return *open->status;
-        for (const QByteArray& file : open->files)
-            openFiles.append(QFile::decodeName(file));
-    }
     // The window takes no arguments of Qt's own: a file named "-reverse"
     // is a file.
     int windowArgc = 1;
@@ -87,4 +75,27 @@ int main(int argc, char** argv) {
                                   .arg(ApplicationTitle, QString::fromUtf8(error.what())));
         return 1;
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace radixmill;
+    QStringList openFiles;
+    if (argc > 1) {
+        const StandardStreams streams = HoldStandardStreams(); // before any file opens
+        // The arguments as the bytes they are: a file name need not be text.
+        const std::vector<QByteArray> arguments(argv + 1, argv + argc);
+        const std::optional<OpenCommand> open = ReadOpenCommand(arguments, streams);
+        if (!open) {
+            // A command: no window, no display needed.
+            QCoreApplication app(argc, argv);
+            return RunCommandLine(arguments, streams);
+        }
+        if (open->status)
+            return *open->status;
+        for (const QByteArray& file : open->files)
+            openFiles.append(QFile::decodeName(file));
+    }
+    return RunWindow(argv, openFiles);
 }
