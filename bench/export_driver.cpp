@@ -13,7 +13,8 @@
 //   peak       the program's and the office's peak resident memory
 //   cells      the workbook read back through UNO: every cell holds the text
 //              the results table has (texts stay texts), nothing more; and
-//              whether sheet row 1,048,576 is filled
+//              whether sheet row 1,048,576 is filled; and whether the
+//              columns are as wide as the office's fit over every cell
 //   log        the program's own account of the export (radixmill.export)
 // With --close-after S, the close box is pressed S seconds into the export
 // instead, and `close` is the time until the process has ended. With
@@ -23,6 +24,7 @@
 #include "calc/uno_office.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -31,6 +33,7 @@
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <csignal>
 #include <QDir>
@@ -222,10 +225,29 @@ std::string checkSheet(const Reference<css::sheet::XSpreadsheetDocument>& docume
     return "yes";
 }
 
+// Whether the columns are as wide as the office's own fit over every cell
+// makes them (which it then does).
+std::string checkWidths(const Reference<css::sheet::XSpreadsheet>& sheet) {
+    Reference<css::table::XColumnRowRange> range(sheet, UNO_QUERY_THROW);
+    Reference<css::container::XIndexAccess> columns(range->getColumns(), UNO_QUERY_THROW);
+    std::string verdict = "yes";
+    for (int c = 0; c < 4; ++c) {
+        Reference<css::beans::XPropertySet> column(columns->getByIndex(c), UNO_QUERY_THROW);
+        sal_Int32 exported = 0, fitted = 0;
+        column->getPropertyValue("Width") >>= exported;
+        column->setPropertyValue("OptimalWidth", css::uno::Any(true));
+        column->getPropertyValue("Width") >>= fitted;
+        if (exported != fitted)
+            verdict = "no: column " + std::to_string(c + 1) + " " + std::to_string(exported) +
+                      " wide, fitted " + std::to_string(fitted);
+    }
+    return verdict;
+}
+
 // Every workbook the export made (one per click), each checked whole.
 std::string checkCells(const Office& office, std::size_t clicks,
                        const std::vector<QString>& numbers, const std::vector<QString>& results,
-                       bool& lastRowFilled) {
+                       bool& lastRowFilled, std::string& widths) {
     Reference<css::container::XEnumerationAccess> all(office.desktop()->getComponents(),
                                                       UNO_QUERY_THROW);
     std::vector<Reference<css::sheet::XSpreadsheetDocument>> documents;
@@ -234,10 +256,14 @@ std::string checkCells(const Office& office, std::size_t clicks,
             documents.push_back(d);
     if (documents.size() != clicks)
         return "no: " + std::to_string(documents.size()) + " workbooks";
-    for (const auto& document : documents)
+    for (const auto& document : documents) {
         if (std::string verdict = checkSheet(document, numbers, results, lastRowFilled);
             verdict != "yes")
             return verdict;
+        Reference<css::container::XIndexAccess> sheets(document->getSheets(), UNO_QUERY_THROW);
+        widths = checkWidths(
+            Reference<css::sheet::XSpreadsheet>(sheets->getByIndex(0), UNO_QUERY_THROW));
+    }
     return "yes";
 }
 
@@ -398,19 +424,22 @@ int main(int argc, char** argv) {
     f.office = usageOf(officePid);
     closeWindow(s, pid, f);
     bool lastRowFilled = false;
+    std::string widths = "-";
     const std::string cells =
-        closeAfter > 0 ? "-" : checkCells(office, twice ? 2 : 1, numbers, results, lastRowFilled);
+        closeAfter > 0 ? "-"
+                       : checkCells(office, twice ? 2 : 1, numbers, results, lastRowFilled, widths);
     kill(-office.launcher, SIGKILL);
     waitpid(office.launcher, nullptr, 0);
     std::printf(
         "N=%d first_export_s=%.2f export_s=%.2f message=%s worstWait_ms=%.0f cpu_program_s=%.2f "
         "cpu_office_s=%.2f peak_program_MB=%.0f peak_office_MB=%.0f cells_exact=%s "
-        "row1048576=%s close_s=%.2f%s\n",
+        "row1048576=%s widths_as_full_fit=%s close_s=%.2f%s\n",
         count, first.exportSeconds, f.exportSeconds, f.message ? "yes" : "no", f.worstWait * 1000,
         f.program.cpuSeconds - programBefore.cpuSeconds,
         f.office.cpuSeconds - officeBefore.cpuSeconds, static_cast<double>(f.program.peakKb) / 1024,
         static_cast<double>(f.office.peakKb) / 1024, cells.c_str(),
-        lastRowFilled ? "filled" : "empty", f.close, programLog(dir + "/program.log").c_str());
+        lastRowFilled ? "filled" : "empty", widths.c_str(), f.close,
+        programLog(dir + "/program.log").c_str());
     if (argc <= next)
         QDir(QString::fromStdString(dir)).removeRecursively();
     return 0;

@@ -68,6 +68,7 @@ class NoClipboard : public Clipboard {
   public:
     void clear() override {}
     void setText(const QString&) override {}
+    QString getText() override { return {}; }
 };
 
 // One window with its services, as the program builds it.

@@ -12,6 +12,12 @@
 //   remove     Delete on the current row of each list (the first result, an
 //              entry in the middle of the number list), until it answers
 //   close      close box after those edits, until the process has ended
+//   keep       after the removal in the number list, until the program says
+//              it kept the list in the background; keepWait: the longest
+//              the window took to answer a ping meanwhile
+//   paste      Ctrl+V in the number list, with another program holding
+//              P lines (1,000,000) on the clipboard, until the program says
+//              it pasted them; pasteWait: the longest wait meanwhile
 //   peak       the program's peak resident memory, and before the close
 //   cpu        the processor time the program and the command line took in
 //              all, and the program's during the run (measures that a busy
@@ -21,11 +27,12 @@
 // "Answers" is the reply to a ping sent after the events (the program has
 // handled everything before it), and to one more ping after that answer
 // (the paint the events asked for is done too).
-// Usage: window_driver RADIXMILL N [WORK_DIR]
+// Usage: window_driver RADIXMILL N [WORK_DIR [P]]
 #include "x_driver.h"
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +45,7 @@
 #include <sys/select.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -92,7 +100,8 @@ long savedEntries(const std::string& dir) {
 
 struct Figures {
     double shown = 0, idle = 0, run = 0, cli = 0, tickAll = 0, removeNumber = 0, removeResult = 0,
-           close = 0, worstWait = 0, cpu = 0, cliCpu = 0, runCpu = 0;
+           close = 0, worstWait = 0, cpu = 0, cliCpu = 0, runCpu = 0, keep = 0, keepWait = 0,
+           paste = 0, pasteWait = 0;
     long peakKb = 0, peakBeforeCloseKb = 0, saved = 0;
     double closeCpu = 0;
 };
@@ -130,6 +139,61 @@ void edit(Session& s, const Place& p, Figures& f) {
     f.removeNumber = timed(s, [&] { key(s, XK_Delete); });
 }
 
+// Whether the program has said `words` on standard error (the file `said`).
+bool said(const std::string& saidFile, const char* words) {
+    std::ifstream file(saidFile);
+    for (std::string line; std::getline(file, line);)
+        if (line.find(words) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Pings in the background until the program says `words`; the seconds
+// since `begin` and the longest the window took to answer meanwhile.
+std::pair<double, double> untilSaid(Session& s, const std::string& saidFile, const char* words,
+                                    Clock::time_point begin) {
+    s.worstWait = 0;
+    s.pingInBackground = true;
+    waitFor(s, [&](const XEvent&) { return said(saidFile, words); });
+    const double seconds = secondsSince(begin);
+    s.pingInBackground = false;
+    roundTrip(s);
+    return {seconds, s.worstWait};
+}
+
+// The removal in the number list kept in the background, then P lines
+// pasted from another program's clipboard.
+void keepAndPaste(Session& s, const Place& p, const std::string& dir, int lines, Figures& f) {
+    const std::string saidFile = dir + "/said";
+    std::tie(f.keep, f.keepWait) = untilSaid(s, saidFile, "kept", Clock::now());
+    std::ofstream text(dir + "/paste.txt", std::ios::binary);
+    for (int i = 1; i <= lines; ++i)
+        text << i << '\n';
+    text.close();
+    int ready[2];
+    if (pipe(ready) != 0)
+        fail("no pipe");
+    const std::string owner = RADIXMILL_CLIPBOARD_OWNER;
+    const pid_t holder = fork();
+    if (holder == 0) {
+        dup2(ready[1], STDOUT_FILENO);
+        execl(owner.c_str(), owner.c_str(), (dir + "/paste.txt").c_str(), nullptr);
+        _exit(127);
+    }
+    close(ready[1]);
+    char word[6] = {};
+    if (holder < 0 || read(ready[0], word, 5) != 5)
+        fail("the clipboard's owner did not start");
+    close(ready[0]);
+    click(s, p.x(1200), p.y(120) + 25);
+    roundTrip(s);
+    const auto begin = Clock::now();
+    key(s, XK_v, XK_Control_L);
+    std::tie(f.paste, f.pasteWait) = untilSaid(s, saidFile, "pasted", begin);
+    kill(holder, SIGTERM);
+    waitpid(holder, nullptr, 0);
+}
+
 // The peak resident memory of a running process so far (VmHWM), in kB.
 long peakKbSoFar(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -158,9 +222,10 @@ void closeWindow(Session& s, pid_t pid, Figures& f) {
 
 int main(int argc, char** argv) {
     if (argc < 3)
-        fail("usage: window_driver RADIXMILL N [WORK_DIR]");
+        fail("usage: window_driver RADIXMILL N [WORK_DIR [P]]");
     const std::string program = argv[1];
     const int count = std::atoi(argv[2]);
+    const int pasted = argc > 4 ? std::atoi(argv[4]) : 1000000;
     char pattern[] = "/tmp/window_driver.XXXXXX";
     const std::string dir = argc > 3 ? argv[3] : (mkdtemp(pattern) ? pattern : "");
     if (dir.empty() || (argc > 3 && mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST))
@@ -168,11 +233,12 @@ int main(int argc, char** argv) {
     writeInputs(dir, randomNumbers(count, 20));
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+    setenv("QT_LOGGING_RULES", "radixmill.lists.info=true", 1);
 
     Session s = openSession();
 
     Figures f;
-    const pid_t pid = start(s, program, f.shown, f.idle);
+    const pid_t pid = start(s, program, f.shown, f.idle, (dir + "/said").c_str());
     const Place place = placeOf(s);
     std::fprintf(stderr, "window_driver: shown (worst wait %.3f s), converting\n", s.worstWait);
     const double cpuBefore = cpuSecondsSoFar(pid);
@@ -182,22 +248,28 @@ int main(int argc, char** argv) {
     f.cli = commandLineSeconds(program, dir, f.cliCpu);
     std::fprintf(stderr, "window_driver: editing\n");
     edit(s, place, f);
+    std::fprintf(stderr, "window_driver: keeping, pasting\n");
+    keepAndPaste(s, place, dir, pasted, f);
     closeWindow(s, pid, f);
     f.saved = savedEntries(dir);
     if (argc <= 3) { // a folder of our own: leave nothing behind
-        for (const char* file : {"/Quillmere.conf", "/numbers.txt"})
+        for (const char* file : {"/Quillmere.conf", "/numbers.txt", "/paste.txt", "/said"})
             std::remove((dir + file).c_str());
         rmdir(dir.c_str());
     }
     std::printf("N=%d shown_s=%.3f idle_s=%.3f run_s=%.3f cli_s=%.3f run/cli=%.2f "
                 "tickAll_s=%.4f removeResult_s=%.4f removeNumber_s=%.4f close_s=%.3f "
-                "worstWait_s=%.3f peak_MB=%.0f peak_before_close_MB=%.0f close_cpu_s=%.2f "
+                "worstWait_s=%.3f keep_s=%.3f keepWait_s=%.3f P=%d paste_s=%.3f pasteWait_s=%.3f "
+                "peak_MB=%.0f peak_before_close_MB=%.0f close_cpu_s=%.2f "
                 "saved=%ld%s cpu_s=%.2f run_cpu_s=%.2f "
                 "cli_cpu_s=%.2f run_cpu/cli_cpu=%.2f\n",
                 count, f.shown, f.idle, f.run, f.cli, f.run / f.cli, f.tickAll, f.removeResult,
-                f.removeNumber, f.close, f.worstWait, static_cast<double>(f.peakKb) / 1024.0,
+                f.removeNumber, f.close, f.worstWait, f.keep, f.keepWait, pasted, f.paste,
+                f.pasteWait, static_cast<double>(f.peakKb) / 1024.0,
                 static_cast<double>(f.peakBeforeCloseKb) / 1024.0, f.closeCpu, f.saved,
-                f.saved == count - 1 ? "" : " (expected N-1: a removal went astray)", f.cpu,
-                f.runCpu, f.cliCpu, f.runCpu / f.cliCpu);
+                f.saved == long{count} + pasted
+                    ? ""
+                    : " (expected N-1+P+1: a removal or paste went astray)",
+                f.cpu, f.runCpu, f.cliCpu, f.runCpu / f.cliCpu);
     return 0;
 }

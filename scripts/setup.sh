@@ -12,6 +12,8 @@ set -euo pipefail
 build=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+  # The clipboard is read from the X server with XCB, through Qt's connection.
+  libxcb1-dev
   # README rendered as the installed HTML page.
   cmark-gfm
   # The spreadsheet module is built against LibreOffice's SDK. libreoffice-dev

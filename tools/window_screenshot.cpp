@@ -34,6 +34,7 @@ class NoClipboard : public Clipboard {
   public:
     void clear() override {}
     void setText(const QString&) override {}
+    QString getText() override { return {}; }
 };
 class NoSpreadsheet : public SpreadsheetAutomation {
   public:

@@ -8,6 +8,22 @@ namespace radixmill {
 
 ListHeader::ListHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
 
+void ListHeader::paintEvent(QPaintEvent* event) {
+    QHeaderView::paintEvent(event);
+    const int last = logicalIndex(count() - 1);
+    const int end = count() == 0 ? 0 : sectionViewportPosition(last) + sectionSize(last);
+    if (end >= viewport()->width())
+        return;
+    QPainter painter(viewport());
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    if (window()->isActiveWindow())
+        option.state |= QStyle::State_Active;
+    option.rect = QRect(end, 0, viewport()->width() - end, viewport()->height());
+    option.position = QStyleOptionHeader::End;
+    style()->drawControl(QStyle::CE_HeaderSection, &option, &painter, this);
+}
+
 void ListHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
     if (!rect.isValid())
         return;

@@ -16,19 +16,21 @@
 #include "settings/settings_store.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
+#include <QStringList>
 
-int main(int argc, char** argv) {
+namespace {
+
+// Opens the window, then the list files named on the command line, and runs
+// it to the end.
+int RunWindow(char** argv, const QStringList& openFiles) {
     using namespace radixmill;
-    if (argc > 1) {
-        // A command: no window, no display needed.
-        const StandardStreams streams = HoldStandardStreams(); // before any file opens
-        QCoreApplication app(argc, argv);
-        // The arguments as the bytes they are: a file name need not be text.
-        return RunCommandLine(std::vector<QByteArray>(argv + 1, argv + argc), streams);
-    }
     RestartWithHugePages(argv);
-    const auto app = StartWindowPlatform(argc, argv);
+    // The window takes no arguments of Qt's own: a file named "-reverse"
+    // is a file.
+    int windowArgc = 1;
+    const auto app = StartWindowPlatform(windowArgc, argv);
     if (!app)
         return 1;
     QApplication::setApplicationName(ApplicationTitle);
@@ -64,6 +66,8 @@ int main(int argc, char** argv) {
         ShutdownSignals shutdownSignals([&window] { window.close(); });
         window.show();
         qCInfo(lcFiles) << "window shown";
+        if (!openFiles.isEmpty())
+            window.openListFiles(openFiles);
         const int loopStatus = QApplication::exec();
         return status != 0 ? status : loopStatus;
     } catch (const std::exception& error) {
@@ -73,4 +77,27 @@ int main(int argc, char** argv) {
                                   .arg(ApplicationTitle, QString::fromUtf8(error.what())));
         return 1;
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace radixmill;
+    QStringList openFiles;
+    if (argc > 1) {
+        const StandardStreams streams = HoldStandardStreams(); // before any file opens
+        // The arguments as the bytes they are: a file name need not be text.
+        const std::vector<QByteArray> arguments(argv + 1, argv + argc);
+        const std::optional<OpenCommand> open = ReadOpenCommand(arguments, streams);
+        if (!open) {
+            // A command: no window, no display needed.
+            QCoreApplication app(argc, argv);
+            return RunCommandLine(arguments, streams);
+        }
+        if (open->status)
+            return *open->status;
+        for (const QByteArray& file : open->files)
+            openFiles.append(QFile::decodeName(file));
+    }
+    return RunWindow(argv, openFiles);
 }

@@ -2,10 +2,13 @@
 #include "app/main_window.h"
 
 #include "app/cursor_file.h"
+#include "app/dropped_data.h"
 #include "app/frame_style.h"
 #include "app/handler_boundary.h"
 #include "app/key_codes.h"
 #include "app/list_header.h"
+#include "app/list_log.h"
+#include "app/number_list_menu.h"
 #include "app/number_list_restore.h"
 #include "app/placed_window.h"
 #include "app/program_icon.h"
@@ -16,6 +19,7 @@
 #include "input/file_exists.h"
 #include "input/load_list_files.h"
 #include "input/number_list_editing.h"
+#include "input/number_list_paste.h"
 #include "output/clear_results.h"
 #include "output/copy_results.h"
 #include "output/results_text.h"
@@ -32,6 +36,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -40,6 +46,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 
 namespace radixmill {
 
@@ -88,11 +95,13 @@ MainWindow::MainWindow(MainWindowServices services)
     : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
-      services_(std::move(services)),
-      twips_(screenTwips(*this)), form_{listView1_,         listView2_,        selector_,
-                                        progress_,          pointer_,          pump_,
-                                        services_.dialogs,  services_.dialogs, services_.dialogs,
-                                        services_.clipboard} {
+      services_(std::move(services)), twips_(screenTwips(*this)),
+      keeper_(listItems1_, listView1_,
+              [this](const ListModel& numbers) { SaveNumberList(services_.settings, numbers); }),
+      form_{listView1_,         listView2_,        selector_,
+            progress_,          pointer_,          pump_,
+            services_.dialogs,  services_.dialogs, services_.dialogs,
+            services_.clipboard} {
     if (services_.partnerWait)
         pump_.setPartnerWait(*services_.partnerWait);
     setObjectName(QStringLiteral("Form1"));
@@ -119,10 +128,16 @@ void MainWindow::layOut() {
     setFont(arialBold(9));
     setMouseTracking(true);
 
-    listView1View_ = new QTableView(this);
+    listView1View_ = new ListTableView(this);
     listView1View_->setGeometry(twips_.rect(120, 120, 7800, 1815));
     setUpList(*listView1View_, listItems1_, "ListView1");
-    listView2View_ = new QTableView(this);
+    // One entry at a time: Delete removes the current one, so only it shows
+    // as chosen.
+    listView1View_->setSelectionMode(QAbstractItemView::SingleSelection);
+    listView1View_->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Files dropped anywhere on the window load; text lands on the number list.
+    setAcceptDrops(true);
+    listView2View_ = new ListTableView(this);
     listView2View_->setGeometry(twips_.rect(120, 4470, 7800, 3375));
     setUpList(*listView2View_, listItems2_, "ListView2");
 
@@ -276,10 +291,98 @@ void MainWindow::wireHandlers() {
                       [this] { spreadsheetExports_.click(form_, services_.spreadsheets); });
     });
     // The removal handlers swallow their own errors.
-    connect(listView1View_, &QTableView::doubleClicked, this,
-            [this] { ListView1_DblClick(form_); });
-    connect(listView2View_, &QTableView::doubleClicked, this,
-            [this] { ListView2_DblClick(form_); });
+    connect(listView1View_, &QTableView::doubleClicked, this, [this] {
+        removeKeepingPlace(*listView1View_, listItems1_, [this] { ListView1_DblClick(form_); });
+    });
+    connect(listView2View_, &QTableView::doubleClicked, this, [this] {
+        removeKeepingPlace(*listView2View_, listItems2_, [this] { ListView2_DblClick(form_); });
+    });
+    connect(listView1View_, &QWidget::customContextMenuRequested, this,
+            [this](QPoint at) { RunAtBoundary("menu", [&] { showNumberListMenu(at); }); });
+}
+
+void MainWindow::removeKeepingPlace(ListTableView& view, ListItemModel& items,
+                                    const std::function<void()>& gesture) {
+    const int row = view.currentIndex().row();
+    const int before = items.list().entryCount();
+    gesture();
+    if (row < 0 || items.list().entryCount() == before)
+        return;
+    items.showAppendedRows(); // the row below may not have reached the view yet
+    // The results table keeps a selection of several rows as it is.
+    view.makeRowCurrent(row, &view == listView1View_ || !view.selectionModel()->hasSelection());
+}
+
+void MainWindow::showNumberListMenu(QPoint viewportPosition) {
+    NumberListMenuItems items;
+    items.paste = [this] { paste(); };
+    if (listView1View_->currentIndex().isValid())
+        items.remove = [this] {
+            removeKeepingPlace(*listView1View_, listItems1_, [this] { ListView1_DblClick(form_); });
+        };
+    items.fillButtons = {pushButton6_, pushButton3_, pushButton7_};
+    items.clearButton = pushButton1_;
+    PopUpNumberListMenu(*listView1View_, listView1View_->viewport()->mapToGlobal(viewportPosition),
+                        std::move(items));
+}
+
+void MainWindow::paste() {
+    QElapsedTimer took;
+    took.start();
+    const int before = listView1_.entryCount();
+    RunAtBoundary("pasting", [this] { ListView1_Paste(form_); });
+    qCInfo(lcLists) << "pasted" << listView1_.entryCount() - before << "entries in"
+                    << took.elapsed() << "ms";
+}
+
+void MainWindow::openListFiles(const QStringList& paths) {
+    // After the restored list, once it is all in.
+    if (!numberListRestored()) {
+        QTimer::singleShot(20, this, [this, paths] { openListFiles(paths); });
+        return;
+    }
+    later("opening list files",
+          [this, paths] { LoadListFiles(form_, QStringLiteral("Form_Load"), paths); });
+}
+
+void MainWindow::later(const char* where, std::function<void()> handler) {
+    QTimer::singleShot(0, this,
+                       [where, handler = std::move(handler)] { RunAtBoundary(where, handler); });
+}
+
+bool MainWindow::acceptDrop(QDropEvent& event) {
+    const DroppedData dropped = ReadDroppedData(*event.mimeData(), false);
+    const bool overNumbers = listView1View_->geometry().contains(event.position().toPoint());
+    const bool lands = !dropped.files.isEmpty() || (dropped.hasText && overNumbers);
+    if (lands) {
+        event.setDropAction(Qt::CopyAction);
+        event.accept();
+    } else {
+        event.ignore();
+    }
+    return lands;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    // Taken in anywhere; text is refused where it cannot land as it moves.
+    const DroppedData dropped = ReadDroppedData(*event->mimeData(), false);
+    if (!acceptDrop(*event) && dropped.hasText)
+        event->accept();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+    acceptDrop(*event);
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    if (!acceptDrop(*event))
+        return;
+    // The drop returns at once: the source is not kept waiting for a load.
+    DroppedData dropped = ReadDroppedData(*event->mimeData(), true);
+    if (!dropped.files.isEmpty())
+        later("dropping files", [this, files = dropped.files] { Form_OLEDragDrop(form_, files); });
+    else
+        later("dropping text", [this, text = dropped.text] { ListView1_OLEDragDrop(form_, text); });
 }
 
 void MainWindow::load() {
@@ -312,6 +415,10 @@ void MainWindow::load() {
         [this] {
             listItems1_.showAppendedRows();
             tellReadProblem();
+            // The restored list is the kept one: only changes from here on
+            // are kept. A list that could not be read whole never gets here,
+            // and is saved only by the close.
+            keeper_.start();
         });
     restore_->start();
     tellReadProblem();
@@ -335,9 +442,11 @@ bool MainWindow::numberListRestored() const {
 void MainWindow::saveNumberList() {
     // Saved at every request: a logout that was cancelled is followed by
     // more editing, and the close after it must keep that too. A list still
-    // filling is saved whole.
+    // filling is saved whole. A keep under way in the background ends first,
+    // so that it cannot land after this.
     if (restore_)
         restore_->finish();
+    keeper_.settle();
     // A long list takes a while to write: the window keeps answering (it
     // paints, the desktop sees it alive), but takes no input any more.
     SaveNumberList(services_.settings, listView1_,
@@ -378,15 +487,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (clickOnEnter(watched, *key))
-            return true;
-        // Delete (with any modifiers) removes the current entry of either list.
-        const int code = ProgramKeyCode(*key);
-        if (watched == listView1View_)
-            ListView1_KeyDown(form_, code, static_cast<int>(key->modifiers()));
-        else if (watched == listView2View_)
-            ListView2_KeyDown(form_, code, static_cast<int>(key->modifiers()));
-        if (code == DeleteKeyCode && (watched == listView1View_ || watched == listView2View_))
+        if (clickOnEnter(watched, *key) || listKeyPressed(watched, *key))
             return true;
     }
     if (event->type() == QEvent::MouseMove) {
@@ -400,6 +501,35 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool MainWindow::listKeyPressed(QObject* watched, const QKeyEvent& key) {
+    const bool numbers = watched == listView1View_;
+    if (!numbers && watched != listView2View_)
+        return false;
+    if (numbers && key.matches(QKeySequence::Paste)) { // Ctrl+V, Shift+Insert
+        paste();
+        return true;
+    }
+    // Every key reaches the list's handler; Delete, with any modifiers,
+    // removes the current entry.
+    const int code = ProgramKeyCode(key);
+    const int shift = static_cast<int>(key.modifiers());
+    auto keyDown = [&] {
+        if (numbers)
+            ListView1_KeyDown(form_, code, shift);
+        else
+            ListView2_KeyDown(form_, code, shift);
+    };
+    if (code != DeleteKeyCode) {
+        keyDown();
+        return false;
+    }
+    if (numbers)
+        removeKeepingPlace(*listView1View_, listItems1_, keyDown);
+    else
+        removeKeepingPlace(*listView2View_, listItems2_, keyDown);
+    return true;
 }
 
 bool MainWindow::clickOnEnter(QObject* watched, const QKeyEvent& key) {

@@ -6,6 +6,8 @@
 
 #include "app/dialogs.h"
 #include "app/list_item_model.h"
+#include "app/list_table_view.h"
+#include "app/number_list_keeper.h"
 #include "app/product_page.h"
 #include "app/program_folders.h"
 #include "app/qt_seam.h"
@@ -21,9 +23,11 @@
 #include <memory>
 #include <optional>
 #include <QCursor>
+#include <QStringList>
 #include <QWidget>
 
 class QComboBox;
+class QDropEvent;
 class QGroupBox;
 class QKeyEvent;
 class QProgressBar;
@@ -60,6 +64,9 @@ class MainWindow : public QWidget {
 
     // The start-up sequence (the window's load step). Show the window after it.
     void load();
+    // Loads the list files named when the program was started, once the
+    // window is shown, as files dropped on it load.
+    void openListFiles(const QStringList& paths);
     // False while the restored number list is still being filled from the
     // event loop.
     bool numberListRestored() const;
@@ -74,6 +81,9 @@ class MainWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void layOut();
@@ -91,6 +101,17 @@ class MainWindow : public QWidget {
     void saveNumberList();
     void tellReadProblem();
     void tickSelectedResults();
+    // Runs a removal gesture; the row that takes the removed one's place
+    // becomes current, as the next file does in a file manager.
+    void removeKeepingPlace(ListTableView& view, ListItemModel& items,
+                            const std::function<void()>& gesture);
+    bool listKeyPressed(QObject* watched, const QKeyEvent& key);
+    void showNumberListMenu(QPoint viewportPosition);
+    void paste();
+    // Whether the drag could land where it is; accepts or refuses it so.
+    bool acceptDrop(QDropEvent& event);
+    // Runs a handler once the event that asked for it is done.
+    void later(const char* where, std::function<void()> handler);
 
     MainWindowServices services_;
     Twips twips_;
@@ -98,10 +119,12 @@ class MainWindow : public QWidget {
     ListModel listView2_{true};
     ListItemModel listItems1_{listView1_};
     ListItemModel listItems2_{listView2_};
+    // Writes on a worker thread; it ends before the members above go.
+    NumberListKeeper keeper_;
     PointerSetting pointer_;
     ApplicationEventPump pump_;
-    QTableView* listView1View_ = nullptr;
-    QTableView* listView2View_ = nullptr;
+    ListTableView* listView1View_ = nullptr;
+    ListTableView* listView2View_ = nullptr;
     QGroupBox* frame1_ = nullptr;
     QComboBox* combo1_ = nullptr;
     QProgressBar* progressBar1_ = nullptr;

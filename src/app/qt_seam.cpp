@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/qt_seam.h"
 
+#include "app/x11_clipboard.h"
+
 #include <algorithm>
 #include <cmath>
 #include <QClipboard>
@@ -36,6 +38,12 @@ void SystemClipboard::clear() {
 
 void SystemClipboard::setText(const QString& text) {
     QGuiApplication::clipboard()->setText(text);
+}
+
+QString SystemClipboard::getText() {
+    if (const std::optional<QString> text = ReadX11ClipboardText())
+        return *text;
+    return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
 }
 
 } // namespace radixmill

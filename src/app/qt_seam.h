@@ -52,6 +52,7 @@ class SystemClipboard : public Clipboard {
   public:
     void clear() override;
     void setText(const QString& text) override;
+    QString getText() override;
 };
 
 } // namespace radixmill

@@ -8,6 +8,7 @@
 
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
@@ -35,8 +36,11 @@ namespace {
 class CalcWorkbook : public SpreadsheetWorkbook {
   public:
     CalcWorkbook(uno::OfficeThread& thread, const Reference<css::frame::XModel>& model,
-                 const Reference<css::sheet::XSpreadsheet>& sheet, int lastRow)
-        : thread_(thread), model_(model), sheet_(thread, sheet, lastRow) {}
+                 const Reference<css::sheet::XSpreadsheet>& sheet, int lastRow,
+                 const Reference<css::frame::XDesktop2>& desktop)
+        : thread_(thread), model_(model),
+          sheet_(thread, sheet, lastRow, Reference<css::beans::XPropertySet>(model, UNO_QUERY),
+                 desktop) {}
     SpreadsheetSheet& activeSheet() override { return sheet_; }
 
     bool isOpen() override {
@@ -103,7 +107,7 @@ class CalcApplication : public SpreadsheetApplication {
             uno::Guarded(thread_, [desktop] { return openDocument(desktop); });
         frame_ = document.frame;
         return std::make_unique<CalcWorkbook>(thread_, document.model, document.sheet,
-                                              document.lastRow);
+                                              document.lastRow, desktop);
     }
 
     void setVisible(bool visible) override {

@@ -20,6 +20,7 @@ namespace {
 
 const char* const Usage = R"(Usage:
   radixmill                          open the window
+  radixmill open [FILE...]           open the window and load the list files
   radixmill convert [OPTIONS] [FILE...]
                                      convert the numbers of list files
   radixmill kinds                    list the twelve conversion kinds
@@ -155,6 +156,19 @@ int runCommand(std::span<const QByteArray> arguments, const StandardStreams& str
 }
 
 } // namespace
+
+std::optional<OpenCommand> ReadOpenCommand(const std::vector<QByteArray>& arguments,
+                                           const StandardStreams& streams) {
+    if (arguments.empty() || arguments[0] != "open")
+        return std::nullopt;
+    static constexpr OptionDefinition Definitions[] = {{"help", 'h', false}};
+    ScanResult scanned = ScanOptions(std::span(arguments).subspan(1), Definitions);
+    if (scanned.error)
+        return OpenCommand{{}, usageError(*scanned.error)};
+    if (!scanned.arguments.options.empty())
+        return OpenCommand{{}, printText(Usage, streams)};
+    return OpenCommand{std::move(scanned.arguments.operands), std::nullopt};
+}
 
 int RunCommandLine(const std::vector<QByteArray>& arguments, const StandardStreams& streams) {
     std::signal(SIGPIPE, SIG_IGN); // a closed pipe shows up as a write error

@@ -7,10 +7,13 @@
 //                     [--label NAME] [--quiet] [FILE...]
 //   radixmill kinds
 //   radixmill --help | --version
+// and reads the window's own command, which opens it with list files:
+//   radixmill open [FILE...]
 #pragma once
 
 #include "cli/input_stream.h"
 
+#include <optional>
 #include <QByteArray>
 #include <vector>
 
@@ -22,5 +25,17 @@ namespace radixmill {
 // read or written, 2 for a usage error. `streams` tells which standard
 // streams were closed at start (see HoldStandardStreams).
 int RunCommandLine(const std::vector<QByteArray>& arguments, const StandardStreams& streams = {});
+
+// "open [FILE...]": the list files the window is to load once it is up (in
+// the order given, after "--" even those that begin with "-"), or, after
+// --help or a usage error, the exit status to end with.
+struct OpenCommand {
+    std::vector<QByteArray> files;
+    std::optional<int> status;
+};
+
+// None when the arguments are not the open command.
+std::optional<OpenCommand> ReadOpenCommand(const std::vector<QByteArray>& arguments,
+                                           const StandardStreams& streams = {});
 
 } // namespace radixmill

@@ -78,6 +78,8 @@ class Clipboard {
     virtual void clear() = 0;
     // Plain text, in the platform's default text format.
     virtual void setText(const QString& text) = 0;
+    // The plain text it holds; the empty text when it holds none.
+    virtual QString getText() = 0;
 };
 
 } // namespace radixmill

@@ -173,4 +173,39 @@ void AppendListText(ListModel& list, const QByteArray& bytes, EventPump& events,
         .append(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), true);
 }
 
+void AppendListLines(ListModel& list, QStringView text, EventPump& events,
+                     std::chrono::milliseconds pumpEvery) {
+    // Entries go to the list in small batches, so that appending them counts
+    // in the time between two runs of the waiting events; a batch is always
+    // handed over before events run, so whatever those events append lands
+    // after it.
+    constexpr std::size_t Batch = 4096;
+    std::vector<QStringView> batch;
+    batch.reserve(Batch);
+    QElapsedTimer sincePump;
+    sincePump.start();
+    auto handOver = [&] {
+        list.appendRows(batch);
+        batch.clear();
+    };
+    auto pumpIfDue = [&] {
+        if (sincePump.elapsed() < pumpEvery.count())
+            return;
+        handOver();
+        events.processEvents();
+        sincePump.restart();
+    };
+    SplitListText(
+        text,
+        [&](QStringView entry) {
+            batch.push_back(entry);
+            if (batch.size() == Batch) {
+                handOver();
+                pumpIfDue();
+            }
+        },
+        pumpIfDue);
+    handOver();
+}
+
 } // namespace radixmill

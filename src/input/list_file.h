@@ -59,4 +59,10 @@ void AppendListBlocks(ListModel& list, const std::function<std::size_t(char*, st
 void AppendListText(ListModel& list, const QByteArray& bytes, EventPump& events,
                     std::chrono::milliseconds pumpEvery = std::chrono::milliseconds(25));
 
+// The same for text (the clipboard's, a dropped one): its lines appended by
+// the same rules, in batches with waiting events run in between. The text
+// must stay unchanged until it returns.
+void AppendListLines(ListModel& list, QStringView text, EventPump& events,
+                     std::chrono::milliseconds pumpEvery = std::chrono::milliseconds(25));
+
 } // namespace radixmill

@@ -52,4 +52,18 @@ void PushButton3_Click(Form& form) {
     guard.step(138, [&] { form.pointer.setShape(PointerShape::Default); });
 }
 
+void LoadListFiles(Form& form, const QString& handlerName, const QStringList& paths) {
+    if (paths.isEmpty())
+        return;
+    GuardedHandler guard(form.messages, handlerName);
+    guard.step(100, [&] { form.pointer.setShape(PointerShape::Busy); });
+    for (const QString& path : paths)
+        guard.step(102, [&] { LoadListFile(form.listView1, path, form.events, form.messages); });
+    guard.step(104, [&] { form.pointer.setShape(PointerShape::Default); });
+}
+
+void Form_OLEDragDrop(Form& form, const QStringList& paths) {
+    LoadListFiles(form, QStringLiteral("Form_OLEDragDrop"), paths);
+}
+
 } // namespace radixmill

@@ -89,6 +89,7 @@ class RecordingClipboard : public Clipboard {
   public:
     void clear() override { text.reset(); }
     void setText(const QString& value) override { text = value; }
+    QString getText() override { return text.value_or(QString()); }
     std::optional<QString> text;
 };
 
@@ -125,10 +126,10 @@ class WindowTest : public ::testing::Test {
     }
 
     MainWindow& openWindow(bool waitForTheList = true) {
-        window = std::make_unique<MainWindow>(
-            MainWindowServices{programFolder.path(), settings, dialogs, random, opener, waiter,
-                               clipboard, spreadsheets, [this] { return secondsSinceMidnight; },
-                               [this](int status) { endedWith.push_back(status); }, partnerWait});
+        window = std::make_unique<MainWindow>(MainWindowServices{
+            programFolder.path(), settings, dialogs, random, opener, waiter, *windowClipboard,
+            spreadsheets, [this] { return secondsSinceMidnight; },
+            [this](int status) { endedWith.push_back(status); }, partnerWait});
         window->load();
         window->show();
         QApplication::processEvents();
@@ -160,6 +161,7 @@ class WindowTest : public ::testing::Test {
     RecordingOpener opener;
     ScriptedWaiter waiter;
     RecordingClipboard clipboard;
+    Clipboard* windowClipboard = &clipboard; // the system's, where a test sets it
     // No module at this path: the spreadsheet application is "not installed".
     CalcModuleAutomation spreadsheets{QStringLiteral("/nonexistent/radixmill_calc")};
     int secondsSinceMidnight = 3600;

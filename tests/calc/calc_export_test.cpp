@@ -9,12 +9,15 @@
 #include "support/files.h"
 
 #include <chrono>
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/table/CellContentType.hpp>
 #include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
+#include <tuple>
 
 using namespace radixmill;
 using namespace radixmill::testing;
@@ -65,6 +68,11 @@ TEST_F(CalcExportTest, EveryCellArrivesAsTheTextGiven) {
          true},
         {"3/4", "Octal To Decimal", "00017", true},
         {"TRUE", "x=y=", " 1E-3", true},
+        // Shorter yet wider than the longest text of its column.
+        {"WWWWWWWWWWWWWWWWWW", "Decimal To Hexadecimal", "iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii",
+         true},
+        // Two lines and other scripts: a taller row.
+        {"\u4e00\n\u4e8c\u4e09", "Decimal To Binary", "\u0661\u0662 \u0e01", true},
     };
     fill(f.listView2, rows);
     CalcModuleAutomation automation(QStringLiteral(RADIXMILL_CALC_MODULE), office.options);
@@ -92,6 +100,28 @@ TEST_F(CalcExportTest, EveryCellArrivesAsTheTextGiven) {
                 << "row " << r + 1 << " column " << c + 1 << " holds " << want.toStdString();
         }
 
+    Reference<css::table::XColumnRowRange> range(sheets[0], UNO_QUERY_THROW);
+    Reference<css::container::XIndexAccess> columns(range->getColumns(), UNO_QUERY_THROW);
+    Reference<css::container::XIndexAccess> sheetRows(range->getRows(), UNO_QUERY_THROW);
+    // Each column, and a row's height, as the office's own fit makes them.
+    for (const auto& [lines, index, size, fit] :
+         {std::tuple{columns, 0, "Width", "OptimalWidth"},
+          std::tuple{columns, 1, "Width", "OptimalWidth"},
+          std::tuple{columns, 2, "Width", "OptimalWidth"},
+          std::tuple{sheetRows, 1, "Height", "OptimalHeight"},
+          std::tuple{sheetRows, 10, "Height", "OptimalHeight"}}) {
+        Reference<css::beans::XPropertySet> line(lines->getByIndex(index), UNO_QUERY_THROW);
+        sal_Int32 exported = 0, fitted = 0;
+        line->getPropertyValue(rtl::OUString::createFromAscii(size)) >>= exported;
+        line->setPropertyValue(rtl::OUString::createFromAscii(fit), css::uno::Any(true));
+        line->getPropertyValue(rtl::OUString::createFromAscii(size)) >>= fitted;
+        EXPECT_EQ(exported, fitted) << size << " of " << index + 1;
+    }
+    bool undo = false; // the document records undo steps again
+    Reference<css::beans::XPropertySet>(office.openDocuments()[0], UNO_QUERY_THROW)
+        ->getPropertyValue("IsUndoEnabled") >>= undo;
+    EXPECT_TRUE(undo);
+
     PushButton13_Click(f.form, automation);
     EXPECT_EQ(office.openSheets().size(), 2u) << "each click makes a workbook of its own";
 }
@@ -108,7 +138,7 @@ TEST_F(CalcExportTest, AThousandRowsArriveWhole) {
     RecordProperty("export_ms", static_cast<int>(elapsed));
     std::printf("export of 1000 rows x 3 columns: %lld ms\n", static_cast<long long>(elapsed));
     const auto sheets = office.openSheets();
-    ASSERT_EQ(sheets.size(), 2u);
+    ASSERT_EQ(sheets.size(), 2u) << ::testing::PrintToString(f.messages.texts());
     EXPECT_EQ(CellText(sheets[1], 2, 1000), "3E7");
     EXPECT_TRUE(f.messages.shown.empty());
 }

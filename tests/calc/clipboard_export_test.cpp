@@ -63,7 +63,7 @@ TEST(ClipboardExportTest, ExportAfterCopyTakesItsUsualTime) {
     std::fflush(stdout);
     RecordProperty("usual_ms", static_cast<int>(usual * 1000));
     RecordProperty("after_copy_ms", static_cast<int>(slowest * 1000));
-    EXPECT_TRUE(f.messages.shown.empty());
+    EXPECT_TRUE(f.messages.shown.empty()) << ::testing::PrintToString(f.messages.texts());
     EXPECT_EQ(office.openSheets().size(), 6u);
     // Waiting on each other, the office gives up on the clipboard only after
     // its own timeout of several seconds.

@@ -95,7 +95,7 @@ class TestOffice {
     }
 
     // Starts the office (with windows on the display when not headless) and
-    // connects to it.
+    // waits until it answers.
     void start() {
         office.setChildProcessModifier([] { ::setsid(); });
         QStringList args{"--invisible",
@@ -120,13 +120,20 @@ class TestOffice {
                 QThread::msleep(250);
             }
         }
+        // Not kept: objects of one office reached through two connections of
+        // one process are merged, so the program's calls would travel over
+        // this connection instead of its own.
+        context.clear();
     }
 
-    // Every spreadsheet document the office has open.
+    // Every spreadsheet document the office has open, through `context` or
+    // else a connection that lasts while they are held.
     std::vector<Reference<css::sheet::XSpreadsheetDocument>> openDocuments() {
         std::vector<Reference<css::sheet::XSpreadsheetDocument>> documents;
+        const Reference<css::uno::XComponentContext> reached =
+            context.is() ? context : uno::ConnectToOffice(options, false);
         Reference<css::container::XEnumerationAccess> components(
-            css::frame::Desktop::create(context)->getComponents(), UNO_QUERY_THROW);
+            css::frame::Desktop::create(reached)->getComponents(), UNO_QUERY_THROW);
         Reference<css::container::XEnumeration> each = components->createEnumeration();
         while (each->hasMoreElements())
             if (Reference<css::sheet::XSpreadsheetDocument> document(each->nextElement(),

@@ -291,6 +291,7 @@ TEST_F(CommandLineTest, RefusesWhatItCannotUnderstand) {
         {{"convert", "--quiet=1"}, "option '--quiet' doesn't allow an argument\n"},
         {{"convert", "--f", "x"}, "option '--f' is ambiguous; possibilities: '--from' '--form'\n"},
         {{"frobnicate"}, "unknown command 'frobnicate'\n"},
+        {{"open", "a.txt", "--frob"}, "unrecognized option '--frob'\nTry 'radixmill --help'"},
     };
     for (const auto& w : worded) {
         SCOPED_TRACE(w.args.join(u' ').toStdString());
@@ -330,6 +331,7 @@ TEST_F(CommandLineTest, ListsKindsAndHelps) {
     const Outcome help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.contains("radixmill convert"));
+    EXPECT_EQ(run({"open", "--help"}).out, help.out) << "without opening a window";
     const Outcome convertHelp = run({"convert", "--help"});
     EXPECT_EQ(convertHelp.status, 0);
     for (const char* part : {"--form=FORM", "--output=PATH", "--quiet", "Exit status"})

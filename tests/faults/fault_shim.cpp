@@ -123,7 +123,7 @@ ssize_t write(int fd, const void* data, size_t size) {
 static int dropData(int fd) {
     const int error = errno;
     if (error != EINTR)
-        REAL(ftruncate)(fd, 0);
+        static_cast<void>(!REAL(ftruncate)(fd, 0)); // the data is lost either way
     errno = error;
     return -1;
 }

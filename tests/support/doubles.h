@@ -117,6 +117,7 @@ class FakeClipboard : public Clipboard {
         text.reset();
     }
     void setText(const QString& value) override { text = value; }
+    QString getText() override { return text.value_or(QString()); }
     std::optional<QString> text; // nothing: never set, or cleared
     int clears = 0;
 };
