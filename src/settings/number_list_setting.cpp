@@ -12,7 +12,9 @@ namespace {
 bool holdsNull(ListText text) {
     if (text.isWide())
         return text.utf16().contains(QChar(0));
-    return std::memchr(text.latin1().data(), 0, static_cast<std::size_t>(text.size())) != nullptr;
+    // An empty text may have no bytes at all to point at.
+    return !text.isEmpty() &&
+           std::memchr(text.latin1().data(), 0, static_cast<std::size_t>(text.size())) != nullptr;
 }
 
 } // namespace
