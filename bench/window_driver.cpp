@@ -23,7 +23,8 @@
 //              all, and the program's during the run (measures that a busy
 //              machine disturbs less)
 //   worstWait  the longest the window took to answer a ping (_NET_WM_PING,
-//              sent every 100 ms) while starting and running
+//              sent every 100 ms) while starting and running; runWait: the
+//              longest during the run alone
 // "Answers" is the reply to a ping sent after the events (the program has
 // handled everything before it), and to one more ping after that answer
 // (the paint the events asked for is done too).
@@ -100,8 +101,8 @@ long savedEntries(const std::string& dir) {
 
 struct Figures {
     double shown = 0, idle = 0, run = 0, cli = 0, tickAll = 0, removeNumber = 0, removeResult = 0,
-           close = 0, worstWait = 0, cpu = 0, cliCpu = 0, runCpu = 0, keep = 0, keepWait = 0,
-           paste = 0, pasteWait = 0;
+           close = 0, worstWait = 0, runWait = 0, cpu = 0, cliCpu = 0, runCpu = 0, keep = 0,
+           keepWait = 0, paste = 0, pasteWait = 0;
     long peakKb = 0, peakBeforeCloseKb = 0, saved = 0;
     double closeCpu = 0;
 };
@@ -242,8 +243,11 @@ int main(int argc, char** argv) {
     const Place place = placeOf(s);
     std::fprintf(stderr, "window_driver: shown (worst wait %.3f s), converting\n", s.worstWait);
     const double cpuBefore = cpuSecondsSoFar(pid);
+    f.worstWait = s.worstWait;
+    s.worstWait = 0;
     f.run = convert(s, place);
     f.runCpu = cpuSecondsSoFar(pid) - cpuBefore;
+    f.runWait = s.worstWait;
     f.worstWait = std::max(f.worstWait, s.worstWait);
     f.cli = commandLineSeconds(program, dir, f.cliCpu);
     std::fprintf(stderr, "window_driver: editing\n");
@@ -259,13 +263,14 @@ int main(int argc, char** argv) {
     }
     std::printf("N=%d shown_s=%.3f idle_s=%.3f run_s=%.3f cli_s=%.3f run/cli=%.2f "
                 "tickAll_s=%.4f removeResult_s=%.4f removeNumber_s=%.4f close_s=%.3f "
-                "worstWait_s=%.3f keep_s=%.3f keepWait_s=%.3f P=%d paste_s=%.3f pasteWait_s=%.3f "
+                "worstWait_s=%.3f runWait_s=%.3f keep_s=%.3f keepWait_s=%.3f P=%d paste_s=%.3f "
+                "pasteWait_s=%.3f "
                 "peak_MB=%.0f peak_before_close_MB=%.0f close_cpu_s=%.2f "
                 "saved=%ld%s cpu_s=%.2f run_cpu_s=%.2f "
                 "cli_cpu_s=%.2f run_cpu/cli_cpu=%.2f\n",
                 count, f.shown, f.idle, f.run, f.cli, f.run / f.cli, f.tickAll, f.removeResult,
-                f.removeNumber, f.close, f.worstWait, f.keep, f.keepWait, pasted, f.paste,
-                f.pasteWait, static_cast<double>(f.peakKb) / 1024.0,
+                f.removeNumber, f.close, f.worstWait, f.runWait, f.keep, f.keepWait, pasted,
+                f.paste, f.pasteWait, static_cast<double>(f.peakKb) / 1024.0,
                 static_cast<double>(f.peakBeforeCloseKb) / 1024.0, f.closeCpu, f.saved,
                 f.saved == long{count} + pasted
                     ? ""
