@@ -3,9 +3,11 @@
 
 #include "app/handler_boundary.h"
 
+#include <limits>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QScopeGuard>
 
 namespace radixmill {
 
@@ -35,7 +37,7 @@ NumberListRestore::NumberListRestore(std::function<bool()> appendBatch, std::fun
     : appendBatch_(std::move(appendBatch)), shown_(std::move(shown)) {
     slices_.setInterval(0);
     connect(&slices_, &QTimer::timeout, this,
-            [this] { RunAtBoundary("restoring the number list", [this] { fillSlice(); }); });
+            [this] { RunAtBoundary("restoring the number list", [this] { fill(SliceMs); }); });
 }
 
 NumberListRestore::~NumberListRestore() {
@@ -49,11 +51,11 @@ void NumberListRestore::start() {
     slices_.start();
 }
 
-void NumberListRestore::fillSlice() {
+void NumberListRestore::fill(qint64 forMs) {
     QElapsedTimer slice;
     slice.start();
     try {
-        while (!done() && slice.elapsed() < SliceMs)
+        while (!done() && slice.elapsed() < forMs)
             if (!appendBatch_()) {
                 stop();
                 shown_();
@@ -73,11 +75,23 @@ void NumberListRestore::stop() {
 void NumberListRestore::finish() {
     if (done())
         return;
-    const std::function<bool()> appendBatch = std::move(appendBatch_);
-    stop();
-    while (appendBatch()) {
+    if (waiting_) {
+        // Something that came while the window waits below (a close, a drop,
+        // the session ending) needs the whole list now: no more waiting.
+        fill(std::numeric_limits<qint64>::max());
+        return;
     }
-    shown_();
+    // Ten million entries take a second or more: the window keeps answering
+    // meanwhile (it paints, the desktop sees it alive), and the user's own
+    // input waits in the queue until the list is whole.
+    slices_.stop();
+    waiting_ = true;
+    const auto waited = qScopeGuard([this] { waiting_ = false; });
+    while (!done()) {
+        fill(SliceMs);
+        if (!done())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
 }
 
 bool NumberListRestore::eventFilter(QObject* watched, QEvent* event) {

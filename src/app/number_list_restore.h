@@ -3,7 +3,8 @@
 // at a time from the event loop, so a window with ten million entries shows
 // at once and answers while its list fills. Whatever the user does meanwhile
 // (a key, a click, a drop, closing the window) first waits for the rest of
-// the list, so every handler meets the whole list, in order.
+// the list, the window still answering, so every handler meets the whole
+// list, in order.
 #pragma once
 
 #include <chrono>
@@ -24,7 +25,8 @@ class NumberListRestore : public QObject {
 
     // Starts filling when events next run.
     void start();
-    // Appends the rest at once.
+    // Appends the rest before it returns, letting events other than the
+    // user's input run between slices.
     void finish();
     bool done() const { return !appendBatch_; }
 
@@ -32,14 +34,16 @@ class NumberListRestore : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // Appends batches for a slice of time, then lets events run.
-    void fillSlice();
+    // Appends batches for up to `forMs` milliseconds (a slice of time, after
+    // which events run).
+    void fill(qint64 forMs);
     // No more batches: the filling is over.
     void stop();
 
     std::function<bool()> appendBatch_;
     std::function<void()> shown_;
     QTimer slices_;
+    bool waiting_ = false; // finish() lets events run
 };
 
 } // namespace radixmill

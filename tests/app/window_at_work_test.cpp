@@ -201,14 +201,19 @@ TEST_F(WindowTest, ARowWithAVeryLongTextPaintsAPrefixAndKeepsTheWholeText) {
 }
 
 TEST_F(WindowTest, RestoresAListOfManyBatchesInOrderBeforeAnyClick) {
-    WriteSetting(settings, ZipCodesKey, numbersUpTo(140'000));
-    const ListModel& numbers = openWindow(false).form().listView1;
+    WriteSetting(settings, ZipCodesKey, numbersUpTo(300'000));
+    MainWindow& w = openWindow(false);
+    const ListModel& numbers = w.form().listView1;
     // A click while the list fills meets the whole list: the number it adds
     // comes last.
+    int closedAt = 0;
+    QTimer::singleShot(0, &w, [&] { closedAt = numbers.entryCount(), w.close(); });
     dialogs.answers = {"added"};
     QTest::mouseClick(control<QPushButton>("PushButton6"), Qt::LeftButton);
-    ASSERT_EQ(numbers.entryCount(), 140'001);
-    EXPECT_EQ(numbers.mainText(140'001), "added");
+    EXPECT_LT(closedAt, 300'000) << "the window answers while the click waits";
+    EXPECT_EQ(ReadSetting(settings, ZipCodesKey, {}).count(';'), 300'000) << "saved whole";
+    ASSERT_EQ(numbers.entryCount(), 300'001);
+    EXPECT_EQ(numbers.mainText(300'001), "added");
     for (int i : {1, 65'536, 65'537, 131'073, 140'000})
         EXPECT_EQ(numbers.mainText(i), QString::number(i));
 }
