@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/huge_pages.h"
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -48,7 +49,12 @@ void RestartWithHugePages(char** argv) {
         tunables && *tunables ? std::string(tunables) + ':' + HugePages : std::string(HugePages);
     ::setenv(FormerTunables, was.c_str(), 1);
     ::setenv(Tunables, wanted.c_str(), 1);
-    ::execv("/proc/self/exe", argv);
+    // Started by its own path: a process is named after the file it runs
+    // ("exe" for /proc/self/exe), and ps, pgrep or killall look for
+    // "radixmill".
+    std::array<char, 4096> self{};
+    if (::readlink("/proc/self/exe", self.data(), self.size() - 1) > 0)
+        ::execv(self.data(), argv);
     // It could not start again: on as it is.
     ::unsetenv(FormerTunables);
     restore(was);
