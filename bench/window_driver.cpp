@@ -6,7 +6,11 @@
 // `radixmill convert --form clipboard` in the same run. It works with or
 // without a window manager (which puts each window into a frame of its own):
 //   shown      start until the main window is mapped; idle: until it answers
-//   run        click on "Start Converting" (window idle) until "Done." is up
+//   run        click on "Start Converting" (window idle) until "Done." is up;
+//              the restored list may still be filling then (it fills while
+//              the window answers). With WAIT_FOR_LIST=1 the click waits
+//              until the program says the list is whole; filled is then the
+//              time from idle until then, fillWait the longest wait meanwhile
 //   cli        the command line on the same numbers, and run / cli
 //   tickAll    Ctrl+A then Space on the results table, until it answers
 //   remove     Delete on the current row of each list (the first result, an
@@ -101,8 +105,8 @@ long savedEntries(const std::string& dir) {
 
 struct Figures {
     double shown = 0, idle = 0, run = 0, cli = 0, tickAll = 0, removeNumber = 0, removeResult = 0,
-           close = 0, worstWait = 0, runWait = 0, cpu = 0, cliCpu = 0, runCpu = 0, keep = 0,
-           keepWait = 0, paste = 0, pasteWait = 0;
+           close = 0, worstWait = 0, runWait = 0, filled = 0, fillWait = 0, cpu = 0, cliCpu = 0,
+           runCpu = 0, keep = 0, keepWait = 0, paste = 0, pasteWait = 0;
     long peakKb = 0, peakBeforeCloseKb = 0, saved = 0;
     double closeCpu = 0;
 };
@@ -242,13 +246,15 @@ int main(int argc, char** argv) {
     const pid_t pid = start(s, program, f.shown, f.idle, (dir + "/said").c_str());
     const Place place = placeOf(s);
     std::fprintf(stderr, "window_driver: shown (worst wait %.3f s), converting\n", s.worstWait);
-    const double cpuBefore = cpuSecondsSoFar(pid);
     f.worstWait = s.worstWait;
+    if (const char* wait = std::getenv("WAIT_FOR_LIST"); wait && std::string(wait) == "1")
+        std::tie(f.filled, f.fillWait) = untilSaid(s, dir + "/said", "restored", Clock::now());
+    const double cpuBefore = cpuSecondsSoFar(pid);
     s.worstWait = 0;
     f.run = convert(s, place);
     f.runCpu = cpuSecondsSoFar(pid) - cpuBefore;
     f.runWait = s.worstWait;
-    f.worstWait = std::max(f.worstWait, s.worstWait);
+    f.worstWait = std::max({f.worstWait, f.fillWait, s.worstWait});
     f.cli = commandLineSeconds(program, dir, f.cliCpu);
     std::fprintf(stderr, "window_driver: editing\n");
     edit(s, place, f);
@@ -263,14 +269,15 @@ int main(int argc, char** argv) {
     }
     std::printf("N=%d shown_s=%.3f idle_s=%.3f run_s=%.3f cli_s=%.3f run/cli=%.2f "
                 "tickAll_s=%.4f removeResult_s=%.4f removeNumber_s=%.4f close_s=%.3f "
-                "worstWait_s=%.3f runWait_s=%.3f keep_s=%.3f keepWait_s=%.3f P=%d paste_s=%.3f "
+                "worstWait_s=%.3f runWait_s=%.3f filled_s=%.3f fillWait_s=%.3f keep_s=%.3f "
+                "keepWait_s=%.3f P=%d paste_s=%.3f "
                 "pasteWait_s=%.3f "
                 "peak_MB=%.0f peak_before_close_MB=%.0f close_cpu_s=%.2f "
                 "saved=%ld%s cpu_s=%.2f run_cpu_s=%.2f "
                 "cli_cpu_s=%.2f run_cpu/cli_cpu=%.2f\n",
                 count, f.shown, f.idle, f.run, f.cli, f.run / f.cli, f.tickAll, f.removeResult,
-                f.removeNumber, f.close, f.worstWait, f.runWait, f.keep, f.keepWait, pasted,
-                f.paste, f.pasteWait, static_cast<double>(f.peakKb) / 1024.0,
+                f.removeNumber, f.close, f.worstWait, f.runWait, f.filled, f.fillWait, f.keep,
+                f.keepWait, pasted, f.paste, f.pasteWait, static_cast<double>(f.peakKb) / 1024.0,
                 static_cast<double>(f.peakBeforeCloseKb) / 1024.0, f.closeCpu, f.saved,
                 f.saved == long{count} + pasted
                     ? ""

@@ -6,7 +6,8 @@
 # machine's load before and after: timings on a shared machine are only as
 # good as it is quiet.
 # Usage: bench/window_real.sh [BUILD_DIR] [N ...]   (default: build/release, 1M and 10M)
-# WINDOW_MANAGERS="none openbox" chooses the runs.
+# WINDOW_MANAGERS="none openbox" chooses the runs; WAIT_FOR_LIST=1 starts the
+# run only once the restored list is whole (see window_driver.cpp).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build/release}"

@@ -414,6 +414,7 @@ void MainWindow::load() {
         [this, stored] { return stored->appendBatch(listView1_); },
         [this] {
             listItems1_.showAppendedRows();
+            qCInfo(lcLists) << "restored" << listView1_.entryCount() << "entries";
             tellReadProblem();
             // The restored list is the kept one: only changes from here on
             // are kept. A list that could not be read whole never gets here,
