@@ -49,13 +49,14 @@ test=(
   # bench/window_driver: real pointer and key events (XTest) for the program on Xvfb;
   # bench/export_driver also follows the pointer's shape (XFixes).
   libxtst-dev libxfixes-dev
-  # The package test (tests/install/package_test.sh).
-  dpkg-dev debhelper fakeroot lintian
+  # The package test (tests/install/package_test.sh); its run of
+  # debian/tests/window closes the window through python3-xlib.
+  dpkg-dev debhelper fakeroot lintian python3-xlib
 )
 package=(
   dpkg-dev debhelper fakeroot lintian
   # debian/tests run on a private X display.
-  xvfb xauth
+  xvfb xauth python3-xlib
   # The install-remove-purge cycle in a fresh Debian chroot.
   piuparts debootstrap
 )

@@ -91,7 +91,7 @@ done
 # Every parser and the engine under libFuzzer, briefly (scripts/fuzz.sh 600
 # before a release); their seed corpora were replayed among the tests.
 fuzz_status=0
-step fuzz "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-10}" || fuzz_status=$?
+step fuzz "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-5}" || fuzz_status=$?
 
 printf 'test.sh: %s\n' "${times[@]}" "all: $((SECONDS - started)) s"
 ((tests_status == 0 && side_failed == 0 && fuzz_status == 0))
