@@ -28,8 +28,8 @@ run=(
   libreoffice-calc
 )
 test=(
-  # scripts/test.sh checks the format and runs clang-tidy (run-clang-tidy).
-  clang-format clang-tidy
+  # scripts/test.sh checks the format, runs clang-tidy and links with lld.
+  clang-format clang-tidy lld
   libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
   # bench_cli compares the command line with a Python one-liner.
   python3
