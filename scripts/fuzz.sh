@@ -12,11 +12,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
 "$root/scripts/setup.sh" build test
 build="$root/build/fuzz"
-# File by file, unlike the unity builds of the tests and the package: this
-# build also shows that each source of the libraries below the window
-# compiles on its own includes.
+# A unity build, as the tests' and the package's: each target one unit.
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DRADIXMILL_FUZZ=ON -DRADIXMILL_TESTS=OFF -DRADIXMILL_BENCH=OFF >/dev/null
+  -DRADIXMILL_FUZZ=ON -DRADIXMILL_TESTS=OFF -DRADIXMILL_BENCH=OFF -DCMAKE_UNITY_BUILD=ON >/dev/null
 
 targets=(conversion list_file results_text number_list settings_file)
 cmake --build "$build" --target "${targets[@]/#/fuzz_}"

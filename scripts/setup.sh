@@ -28,8 +28,8 @@ run=(
   libreoffice-calc
 )
 test=(
-  # scripts/test.sh checks the format and runs clang-tidy (run-clang-tidy).
-  clang-format clang-tidy
+  # scripts/test.sh checks the format, runs clang-tidy and links with lld.
+  clang-format clang-tidy lld
   libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
   # bench_cli compares the command line with a Python one-liner.
   python3
@@ -49,13 +49,14 @@ test=(
   # bench/window_driver: real pointer and key events (XTest) for the program on Xvfb;
   # bench/export_driver also follows the pointer's shape (XFixes).
   libxtst-dev libxfixes-dev
-  # The package test (tests/install/package_test.sh).
-  dpkg-dev debhelper fakeroot lintian
+  # The package test (tests/install/package_test.sh); its run of
+  # debian/tests/window closes the window through python3-xlib.
+  dpkg-dev debhelper fakeroot lintian python3-xlib
 )
 package=(
   dpkg-dev debhelper fakeroot lintian
   # debian/tests run on a private X display.
-  xvfb xauth
+  xvfb xauth python3-xlib
   # The install-remove-purge cycle in a fresh Debian chroot.
   piuparts debootstrap
 )

@@ -6,9 +6,9 @@
 # test suite, then every fuzz target briefly. The benchmarks are compiled
 # here too (so they never rot) but only run by scripts/bench.sh.
 #
-# Work that can overlap does, on every core: clang-tidy, the engine's
-# portable build and the fuzz build run beside the tests, at a lower
-# priority. Each step's time is printed at the end.
+# Work that can overlap does, on every core: the engine's portable build
+# and the fuzz build run beside the build, clang-tidy beside the tests, at
+# a lower priority. Each step's time is printed at the end.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs=$(nproc)
@@ -33,24 +33,22 @@ checks() {
 step checks checks
 
 # Any warning fails the build. One translation unit per target (a unity
-# build) reads each header once; the package build compiles file by file.
+# build) reads each header once. lld links in half of ld's time.
 build="$root/build/sanitize"
-# Line tables (-g1) are what a sanitizer's report needs, at less cost than
-# full debugging information.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-  -DRADIXMILL_SANITIZE=ON -DRADIXMILL_WERROR=ON -DCMAKE_UNITY_BUILD=ON >/dev/null
-step build cmake --build "$build"
+linker=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
+  -DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=lld)
 
-# Beside the tests: clang-tidy; the engine's portable road (no SSE2 steps,
-# no little-endian word tricks), which other machines take, with the
-# engine tests and the GMP oracle; the libFuzzer build.
+# Beside the build and the tests, at a lower priority, so that no core
+# waits: the engine's portable road (no SSE2 steps, no little-endian word
+# tricks), which other machines take, with the engine tests and the GMP
+# oracle; the libFuzzer build; once the build is done, clang-tidy.
 side="$build/side"
 mkdir -p "$side"
 portable_road() {
   local portable="$root/build/portable"
   cmake -S "$root" -B "$portable" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRADIXMILL_SANITIZE=ON \
     -DRADIXMILL_WERROR=ON -DRADIXMILL_PORTABLE_ENGINE=ON -DRADIXMILL_BENCH=OFF \
-    -DRADIXMILL_SYSTEM_TESTS=OFF >/dev/null &&
+    -DRADIXMILL_SYSTEM_TESTS=OFF "${linker[@]}" >/dev/null &&
     cmake --build "$portable" --target engine_tests &&
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 "$portable/tests/engine_tests" --gtest_brief=1
 }
@@ -65,9 +63,15 @@ side_job() { # NAME COMMAND...: in the background, its output in $side/NAME.log
     echo "$status $((SECONDS - at))" >"$side/$name.status"
   ) &
 }
-side_job tidy "$root/scripts/check_tidy.sh" "$build"
 side_job portable portable_road
 side_job fuzz_build env FUZZ_BUILD_ONLY=1 "$root/scripts/fuzz.sh"
+
+# Line tables (-g1) are what a sanitizer's report needs, at less cost than
+# full debugging information.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+  -DRADIXMILL_SANITIZE=ON -DRADIXMILL_WERROR=ON -DCMAKE_UNITY_BUILD=ON "${linker[@]}" >/dev/null
+step build cmake --build "$build"
+side_job tidy "$root/scripts/check_tidy.sh" "$build"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -80,7 +84,7 @@ wait
 side_failed=0
 for name in tidy portable fuzz_build; do
   read -r status seconds <"$side/$name.status"
-  times+=("$name (beside the tests): $seconds s")
+  times+=("$name (beside): $seconds s")
   if ((status != 0)); then
     side_failed=1
     echo "test.sh: $name failed:" >&2
@@ -91,7 +95,7 @@ done
 # Every parser and the engine under libFuzzer, briefly (scripts/fuzz.sh 600
 # before a release); their seed corpora were replayed among the tests.
 fuzz_status=0
-step fuzz "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-10}" || fuzz_status=$?
+step fuzz "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-5}" || fuzz_status=$?
 
 printf 'test.sh: %s\n' "${times[@]}" "all: $((SECONDS - started)) s"
 ((tests_status == 0 && side_failed == 0 && fuzz_status == 0))

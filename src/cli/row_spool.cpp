@@ -7,7 +7,7 @@ namespace radixmill {
 
 namespace {
 
-constexpr std::size_t BlockSize = 1 << 20;
+constexpr std::size_t SpoolBlockSize = 1 << 20;
 
 // Characters (16-bit units) of text that TextEncoding wrote: the system's
 // encoding, which is UTF-8 wherever the toolkit runs on Unix. Every byte
@@ -25,7 +25,7 @@ std::size_t charactersOf(std::string_view encoded) {
 } // namespace
 
 RowSpool::RowSpool() : spool_("the rows of the first pass") {
-    buffer_.reserve(BlockSize + (BlockSize >> 2));
+    buffer_.reserve(SpoolBlockSize + (SpoolBlockSize >> 2));
 }
 
 void RowSpool::append(std::u16string_view number, std::u16string_view result) {
@@ -34,7 +34,7 @@ void RowSpool::append(std::u16string_view number, std::u16string_view result) {
     buffer_ += '\n';
     encoding_.append(buffer_, result);
     buffer_ += '\n';
-    if (buffer_.size() >= BlockSize) {
+    if (buffer_.size() >= SpoolBlockSize) {
         spool_.append(buffer_.data(), buffer_.size());
         buffer_.clear();
     }
@@ -47,7 +47,7 @@ std::unique_ptr<RowSpool::Reader> RowSpool::replay() {
 }
 
 RowSpool::Reader::Reader(std::unique_ptr<BlockSource> in)
-    : in_(std::move(in)), buffer_(2 * BlockSize) {}
+    : in_(std::move(in)), buffer_(2 * SpoolBlockSize) {}
 
 void RowSpool::Reader::readMore() {
     if (ended_)
@@ -56,8 +56,8 @@ void RowSpool::Reader::readMore() {
     std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
-    if (buffer_.size() - end_ < BlockSize)
-        buffer_.resize(end_ + BlockSize);
+    if (buffer_.size() - end_ < SpoolBlockSize)
+        buffer_.resize(end_ + SpoolBlockSize);
     std::size_t got = 0;
     try {
         got = in_->read(buffer_.data() + end_, buffer_.size() - end_);

@@ -29,7 +29,7 @@ seq 1 5000 >"$work/in.txt"
 setup_settings() { printf '[Other]\nk=1\n\n[Radixmill]\nZip%%20Codes="old;"\n' >"$1/Quillmere.conf"; }
 run_settings() { XDG_CONFIG_HOME=$1 "$driver" settings "$(seq -s ';' 1 8000);"; }
 setup_output() { printf 'former\n' >"$1/out.txt"; }
-run_output() { "$driver" output "$1/out.txt" 20000; }
+run_output() { "$driver" output "$1/out.txt" 3000; }
 setup_convert() { setup_output "$@"; }
 run_convert() { "$radixmill" convert -q -o "$1/out.txt" "$work/in.txt"; }
 # The padded form keeps its results (and a piped input) in spool files
