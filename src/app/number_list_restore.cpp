@@ -14,7 +14,7 @@ namespace radixmill {
 namespace {
 
 // How long one slice fills before events run again.
-constexpr qint64 SliceMs = 20;
+constexpr qint64 FillSliceMs = 20;
 
 // The events that can start a handler or change the list.
 bool actsOnTheWindow(QEvent::Type type) {
@@ -37,7 +37,7 @@ NumberListRestore::NumberListRestore(std::function<bool()> appendBatch, std::fun
     : appendBatch_(std::move(appendBatch)), shown_(std::move(shown)) {
     slices_.setInterval(0);
     connect(&slices_, &QTimer::timeout, this,
-            [this] { RunAtBoundary("restoring the number list", [this] { fill(SliceMs); }); });
+            [this] { RunAtBoundary("restoring the number list", [this] { fill(FillSliceMs); }); });
 }
 
 NumberListRestore::~NumberListRestore() {
@@ -88,7 +88,7 @@ void NumberListRestore::finish() {
     waiting_ = true;
     const auto waited = qScopeGuard([this] { waiting_ = false; });
     while (!done()) {
-        fill(SliceMs);
+        fill(FillSliceMs);
         if (!done())
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
