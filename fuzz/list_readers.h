@@ -76,8 +76,9 @@ inline std::vector<QString> readBlockwiseAsTheWindowDoes(const Blocks& blocks, b
 // makes one more, empty entry of it; that entry is added back so that both
 // readers meet the same reference.
 inline std::vector<QString> readAsTheCommandLineDoes(const Blocks& blocks, bool) {
-    QStringDecoder decode(QStringConverter::System, QStringConverter::Flag::Stateless);
-    LineReader reader(3 * 32767); // what the command line keeps of a line
+    QStringDecoder decode(QStringConverter::System, QStringConverter::Flag::Stateless |
+                                                        QStringConverter::Flag::ConvertInitialBom);
+    LineReader reader(3 * 32767, true); // what the command line keeps of a line
     std::vector<QString> entries;
     LineReader::Line line;
     auto take = [&] {

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "input/list_text.h"
 
+#include "input/line_reader.h"
+
 #include <cstring>
 
 namespace radixmill {
 
 namespace {
 
-constexpr std::string_view ByteOrderMark("\xEF\xBB\xBF");
 // Lines between two looks at the clock.
 constexpr std::size_t LinesPerCheck = 4096;
 
@@ -84,11 +85,12 @@ void ListTextAppender::entry(std::string_view line) {
 std::size_t ListTextAppender::append(std::string_view bytes, bool last) {
     std::size_t skipped = 0;
     if (atStart_) {
-        if (!last && bytes.size() < ByteOrderMark.size() && ByteOrderMark.starts_with(bytes))
+        if (!last && bytes.size() < Utf8ByteOrderMark.size() &&
+            Utf8ByteOrderMark.starts_with(bytes))
             return 0; // a mark, perhaps: wait for the rest of it
         atStart_ = false;
-        if (bytes.starts_with(ByteOrderMark))
-            skipped = ByteOrderMark.size();
+        if (bytes.starts_with(Utf8ByteOrderMark))
+            skipped = Utf8ByteOrderMark.size();
     }
     const char* const end = bytes.data() + bytes.size();
     const char* at = bytes.data() + skipped;
