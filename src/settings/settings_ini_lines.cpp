@@ -31,27 +31,37 @@ constexpr std::array<bool, 256> SpecialBytes = [] {
     return special;
 }();
 
-bool isSpecial(char c) {
-    return SpecialBytes[static_cast<unsigned char>(c)];
+// Between quotes ";" and "=" are plain text: a quoted list of ten million
+// entries has a ";" every few bytes.
+constexpr std::array<bool, 256> QuotedSpecialBytes = [] {
+    std::array<bool, 256> special = SpecialBytes;
+    special[';'] = special['='] = false;
+    return special;
+}();
+
+bool isSpecial(char c, bool quoted = false) {
+    return (quoted ? QuotedSpecialBytes : SpecialBytes)[static_cast<unsigned char>(c)];
 }
 
 // Where the first special byte at or after `i` is (or `n`): sixteen bytes
 // at a time where the processor allows, since a value of hundreds of
 // megabytes passes here.
-qsizetype skipPlain(const char* d, qsizetype i, qsizetype n) {
+qsizetype skipPlain(const char* d, qsizetype i, qsizetype n, bool quoted) {
 #ifdef __SSE2__
+    // Outside quotes ";" and "=" count too (the last two).
     const __m128i specials[] = {_mm_set1_epi8('\n'), _mm_set1_epi8('\r'), _mm_set1_epi8('"'),
-                                _mm_set1_epi8(';'),  _mm_set1_epi8('='),  _mm_set1_epi8('\\')};
+                                _mm_set1_epi8('\\'), _mm_set1_epi8(';'),  _mm_set1_epi8('=')};
+    const std::size_t count = quoted ? 4 : 6;
     for (; i + 16 <= n; i += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         __m128i hits = _mm_setzero_si128();
-        for (const __m128i& special : specials)
-            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, special));
+        for (std::size_t s = 0; s < count; ++s)
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, specials[s]));
         if (const int mask = _mm_movemask_epi8(hits))
             return i + __builtin_ctz(static_cast<unsigned>(mask));
     }
 #endif
-    while (i < n && !isSpecial(d[i]))
+    while (i < n && !isSpecial(d[i], quoted))
         ++i;
     return i;
 }
@@ -69,9 +79,9 @@ void LineCutter::feed(QByteArrayView block, const Take& take) {
     const char* const d = block.data();
     const qsizetype n = block.size();
     for (qsizetype i = 0; i < n;) {
-        if (phase_ == Phase::InLine && tail_ == Tail::None && !isSpecial(d[i])) {
+        if (phase_ == Phase::InLine && tail_ == Tail::None && !isSpecial(d[i], inQuotes_)) {
             // Ordinary bytes in bulk: a long value passes here.
-            const qsizetype j = skipPlain(d, i, n);
+            const qsizetype j = skipPlain(d, i, n, inQuotes_);
             keepHead(d + i, j - i);
             previous_ = d[j - 1];
             i = j;

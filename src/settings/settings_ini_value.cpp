@@ -5,6 +5,7 @@
 #include "settings/settings_ini.h"
 
 #include <algorithm>
+#include <array>
 #include <QStringDecoder>
 #include <QStringList>
 #include <vector>
@@ -346,6 +347,15 @@ ValueEncoder::ValueEncoder(QByteArray& out, Form form)
 ValueEncoder::~ValueEncoder() = default;
 
 template <class Unit> void ValueEncoder::putUnits(const Unit* units, qsizetype count) {
+    // A short piece (an entry of a list, its ";") goes through the stack:
+    // one call on the buffer, not a resize and a truncation.
+    constexpr qsizetype Short = 64;
+    if (count <= Short) {
+        std::array<char, Escaper::MostBytes * Short> escaped;
+        const char* const end = escaper_->put(escaped.data(), units, count);
+        out_.append(escaped.data(), end - escaped.data());
+        return;
+    }
     // In slices, so the buffer grows by a bounded step whatever the text.
     constexpr qsizetype Slice = 1 << 16;
     for (qsizetype at = 0; at < count; at += Slice) {
