@@ -318,7 +318,7 @@ void exportAll(Session& s, const Place& p, double closeAfter, bool twice, Figure
     s.pingInBackground = true;
     const auto begin = Clock::now();
     click(s, p.x(6000), p.y(8137));
-    waitFor(s, [&](const XEvent& e) {
+    waitFor(s, "the export's busy pointer to come and go", [&](const XEvent& e) {
         if (isTopLevelMap(s, e) && e.xmap.window != s.mainFrame)
             f.message = true;
         // The busy pointer is animated: its shape changes several times a
@@ -346,7 +346,7 @@ void exportAll(Session& s, const Place& p, double closeAfter, bool twice, Figure
     for (int i = 0; i < 2; ++i) {
         if (s.answered())
             sendPing(s);
-        waitFor(s, [&](const XEvent& e) {
+        waitFor(s, "the program to answer after the export", [&](const XEvent& e) {
             f.message = f.message || (isTopLevelMap(s, e) && e.xmap.window != s.mainFrame);
             return s.answered();
         });

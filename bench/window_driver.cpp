@@ -82,13 +82,32 @@ double cpuSecondsSoFar(pid_t pid) {
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Until the child `pid` has ended (`what`); its status and usage. One that
+// takes too long is ended.
+void untilEnded(pid_t pid, const std::string& what, int& status, rusage& usage) {
+    const auto start = Clock::now();
+    for (;;) {
+        const pid_t ended = wait4(pid, &status, WNOHANG, &usage);
+        if (ended == pid)
+            return;
+        if (ended < 0 && errno != EINTR)
+            fail("lost the child process waiting for " + what);
+        if (secondsSince(start) > StepLimitSeconds) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            timedOut(what);
+        }
+        usleep(1000);
+    }
+}
+
 double commandLineSeconds(const std::string& program, const std::string& dir, double& cpu) {
     const auto start = Clock::now();
     const pid_t pid =
         spawn({program, "convert", "--form", "clipboard", dir + "/numbers.txt"}, "/dev/null");
     int status = 0;
     rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    untilEnded(pid, "the command line to end", status, usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         fail("the command line failed");
     cpu = cpuSeconds(usage);
@@ -140,6 +159,10 @@ void edit(Session& s, const Place& p, Figures& f) {
     XTestFakeMotionEvent(s.x, -1, barX, p.y(120 + 1815 / 2) + 10, CurrentTime);
     XTestFakeButtonEvent(s.x, 1, False, CurrentTime);
     XSync(s.x, False);
+    untilButtonsUp(s);
+    // The drag handled before the next motion: one that came meanwhile
+    // would leave out the drag's own.
+    roundTrip(s);
     click(s, p.x(1200), p.y(120) + 25);
     f.removeNumber = timed(s, [&] { key(s, XK_Delete); });
 }
@@ -154,12 +177,14 @@ bool said(const std::string& saidFile, const char* words) {
 }
 
 // Pings in the background until the program says `words`; the seconds
-// since `begin` and the longest the window took to answer meanwhile.
+// since `begin` and the longest the window took to answer meanwhile. `after`
+// says what should have made it say them, for the message if it does not.
 std::pair<double, double> untilSaid(Session& s, const std::string& saidFile, const char* words,
-                                    Clock::time_point begin) {
+                                    const char* after, Clock::time_point begin) {
     s.worstWait = 0;
     s.pingInBackground = true;
-    waitFor(s, [&](const XEvent&) { return said(saidFile, words); });
+    waitFor(s, std::string("the program to say \"") + words + "\" " + after,
+            [&](const XEvent&) { return said(saidFile, words); });
     const double seconds = secondsSince(begin);
     s.pingInBackground = false;
     roundTrip(s);
@@ -170,7 +195,8 @@ std::pair<double, double> untilSaid(Session& s, const std::string& saidFile, con
 // pasted from another program's clipboard.
 void keepAndPaste(Session& s, const Place& p, const std::string& dir, int lines, Figures& f) {
     const std::string saidFile = dir + "/said";
-    std::tie(f.keep, f.keepWait) = untilSaid(s, saidFile, "kept", Clock::now());
+    std::tie(f.keep, f.keepWait) =
+        untilSaid(s, saidFile, "kept", "after Delete in the number list", Clock::now());
     std::ofstream text(dir + "/paste.txt", std::ios::binary);
     for (int i = 1; i <= lines; ++i)
         text << i << '\n';
@@ -187,14 +213,20 @@ void keepAndPaste(Session& s, const Place& p, const std::string& dir, int lines,
     }
     close(ready[1]);
     char word[6] = {};
-    if (holder < 0 || read(ready[0], word, 5) != 5)
+    fd_set fds;
+    FD_ZERO(&fds);
+    FD_SET(ready[0], &fds);
+    timeval limit{static_cast<time_t>(StepLimitSeconds), 0};
+    if (holder < 0 || select(ready[0] + 1, &fds, nullptr, nullptr, &limit) != 1 ||
+        read(ready[0], word, 5) != 5)
         fail("the clipboard's owner did not start");
     close(ready[0]);
     click(s, p.x(1200), p.y(120) + 25);
     roundTrip(s);
     const auto begin = Clock::now();
     key(s, XK_v, XK_Control_L);
-    std::tie(f.paste, f.pasteWait) = untilSaid(s, saidFile, "pasted", begin);
+    std::tie(f.paste, f.pasteWait) =
+        untilSaid(s, saidFile, "pasted", "after Ctrl+V in the number list", begin);
     kill(holder, SIGTERM);
     waitpid(holder, nullptr, 0);
 }
@@ -215,7 +247,8 @@ void closeWindow(Session& s, pid_t pid, Figures& f) {
     sendProtocol(s, s.deleteWindow, CurrentTime, 0);
     int status = 0;
     rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    untilEnded(pid, "the program to end after its window was closed", status, usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         fail("the program did not end well");
     f.close = secondsSince(begin);
     f.peakKb = usage.ru_maxrss;
@@ -248,7 +281,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window_driver: shown (worst wait %.3f s), converting\n", s.worstWait);
     f.worstWait = s.worstWait;
     if (const char* wait = std::getenv("WAIT_FOR_LIST"); wait && std::string(wait) == "1")
-        std::tie(f.filled, f.fillWait) = untilSaid(s, dir + "/said", "restored", Clock::now());
+        std::tie(f.filled, f.fillWait) =
+            untilSaid(s, dir + "/said", "restored", "once the window was up", Clock::now());
     const double cpuBefore = cpuSecondsSoFar(pid);
     s.worstWait = 0;
     f.run = convert(s, place);
