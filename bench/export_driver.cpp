@@ -318,8 +318,8 @@ void exportAll(Session& s, const Place& p, double closeAfter, bool twice, Figure
     s.pingInBackground = true;
     const auto begin = Clock::now();
     click(s, p.x(6000), p.y(8137));
-    waitFor(s, [&](const XEvent& e) {
-        if (isTopLevelMap(s, e) && e.xmap.window != s.main)
+    waitFor(s, "the export's busy pointer to come and go", [&](const XEvent& e) {
+        if (isTopLevelMap(s, e) && e.xmap.window != s.mainFrame)
             f.message = true;
         // The busy pointer is animated: its shape changes several times a
         // second for as long as it is shown over the program's window.
@@ -346,8 +346,8 @@ void exportAll(Session& s, const Place& p, double closeAfter, bool twice, Figure
     for (int i = 0; i < 2; ++i) {
         if (s.answered())
             sendPing(s);
-        waitFor(s, [&](const XEvent& e) {
-            f.message = f.message || (isTopLevelMap(s, e) && e.xmap.window != s.main);
+        waitFor(s, "the program to answer after the export", [&](const XEvent& e) {
+            f.message = f.message || (isTopLevelMap(s, e) && e.xmap.window != s.mainFrame);
             return s.answered();
         });
     }

@@ -32,16 +32,25 @@ inline double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-[[noreturn]] inline void fail(const char* what) {
-    std::fprintf(stderr, "window_driver: %s\n", what);
+[[noreturn]] inline void fail(const std::string& what) {
+    std::fprintf(stderr, "window_driver: %s\n", what.c_str());
     std::exit(1);
+}
+
+// How long one step may take before the driver gives up on it: far beyond
+// any step at ten million entries on a busy machine.
+constexpr double StepLimitSeconds = 300;
+
+[[noreturn]] inline void timedOut(const std::string& what) {
+    fail("gave up after " + std::to_string(static_cast<int>(StepLimitSeconds)) + " s waiting for " +
+         what);
 }
 
 // The display, the program's main window, and the pings sent to it.
 struct Session {
     Display* x = nullptr;
     Window root = 0;
-    Window main = 0;
+    Window main = 0, mainFrame = 0; // the frame is the window itself without a manager
     Atom protocols = 0, ping = 0, deleteWindow = 0;
     long pingSent = 0, pingAnswered = 0;
     Clock::time_point pingAt;
@@ -70,8 +79,10 @@ inline void sendPing(Session& s) {
     s.pingAt = Clock::now();
 }
 
-// Handles X events until `done` says so, keeping count of the answers.
-inline void waitFor(Session& s, const std::function<bool(const XEvent&)>& done) {
+// Handles X events until `done` says so, keeping count of the answers;
+// `what` is waited for, for the message if it does not come.
+inline void waitFor(Session& s, const std::string& what,
+                    const std::function<bool(const XEvent&)>& done) {
     const auto start = Clock::now();
     for (;;) {
         while (XPending(s.x)) {
@@ -90,8 +101,8 @@ inline void waitFor(Session& s, const std::function<bool(const XEvent&)>& done) 
             s.worstWait = std::max(s.worstWait, secondsSince(s.pingAt));
         else if (s.pingInBackground && s.main && secondsSince(s.pingAt) > 0.1)
             sendPing(s);
-        if (secondsSince(start) > 900)
-            fail("timed out");
+        if (secondsSince(start) > StepLimitSeconds)
+            timedOut(what);
         fd_set fds;
         FD_ZERO(&fds);
         FD_SET(ConnectionNumber(s.x), &fds);
@@ -102,10 +113,11 @@ inline void waitFor(Session& s, const std::function<bool(const XEvent&)>& done) 
 
 // Until the program has handled every event sent before.
 inline void roundTrip(Session& s) {
+    const char* what = "the program's window to answer a ping";
     if (!s.answered())
-        waitFor(s, [&](const XEvent&) { return s.answered(); });
+        waitFor(s, what, [&](const XEvent&) { return s.answered(); });
     sendPing(s);
-    waitFor(s, [&](const XEvent&) { return s.answered(); });
+    waitFor(s, what, [&](const XEvent&) { return s.answered(); });
 }
 
 inline bool isTopLevelMap(const Session& s, const XEvent& e) {
@@ -130,6 +142,25 @@ inline std::string nameOf(const Session& s, Window w) {
     return text;
 }
 
+// The program's own window in a top-level one: itself, or the named window
+// inside a window manager's frame.
+inline Window clientOf(const Session& s, Window w, int depth = 0) {
+    if (!nameOf(s, w).empty() || depth == 3)
+        return w;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(s.x, w, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i) {
+            const Window client = clientOf(s, children[i], depth + 1);
+            found = nameOf(s, client).empty() ? 0 : client;
+        }
+        if (children)
+            XFree(children);
+    }
+    return found ? found : w;
+}
+
 // Positions in the window's twips, turned into screen pixels.
 struct Place {
     int originX = 0, originY = 0;
@@ -148,11 +179,34 @@ inline Place placeOf(const Session& s) {
     return p;
 }
 
+// Until the server has let the pointer's buttons go. A window manager
+// takes a click on a window first (to focus and raise it) and holds the
+// pointer still meanwhile, while keys go on: the click then reaches the
+// program only once the manager lets it through, and may come after keys
+// sent later. Once the release is through, whatever is sent next comes
+// after the click.
+inline void untilButtonsUp(Session& s) {
+    const auto start = Clock::now();
+    for (;;) {
+        Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned mask = 0;
+        if (!XQueryPointer(s.x, s.root, &root, &child, &rootX, &rootY, &x, &y, &mask))
+            fail("the pointer is on another screen");
+        if (!(mask & (Button1Mask | Button2Mask | Button3Mask)))
+            return;
+        if (secondsSince(start) > StepLimitSeconds)
+            timedOut("the window manager to let a click through");
+        usleep(1000);
+    }
+}
+
 inline void click(Session& s, int x, int y) {
     XTestFakeMotionEvent(s.x, -1, x, y, CurrentTime);
     XTestFakeButtonEvent(s.x, 1, True, CurrentTime);
     XTestFakeButtonEvent(s.x, 1, False, CurrentTime);
-    XSync(s.x, False); // the server has delivered them before the next ping
+    XSync(s.x, False); // the server has them before the next ping
+    untilButtonsUp(s);
 }
 
 inline void key(Session& s, KeySym sym, KeySym modifier = NoSymbol) {
@@ -226,10 +280,14 @@ inline pid_t start(Session& s, const std::string& program, double& shown, double
                    const char* errors = nullptr) {
     const auto begin = Clock::now();
     const pid_t pid = spawn({program}, nullptr, errors);
-    waitFor(s, [&](const XEvent& e) {
-        if (!isTopLevelMap(s, e) || nameOf(s, e.xmap.window) != "Radixmill")
+    waitFor(s, "the program's main window to be mapped", [&](const XEvent& e) {
+        if (!isTopLevelMap(s, e))
             return false;
-        s.main = e.xmap.window;
+        const Window client = clientOf(s, e.xmap.window);
+        if (nameOf(s, client) != "Radixmill")
+            return false;
+        s.main = client;
+        s.mainFrame = e.xmap.window;
         return true;
     });
     shown = secondsSince(begin);
@@ -247,18 +305,23 @@ inline double convert(Session& s, const Place& p) {
     s.pingInBackground = true;
     const auto begin = Clock::now();
     click(s, p.x(4020), p.y(4147));
-    waitFor(s, [&](const XEvent& e) {
-        if (!isTopLevelMap(s, e) || e.xmap.window == s.main)
-            return false;
-        box = e.xmap.window;
-        return true;
-    });
+    Window frame = 0;
+    waitFor(s, "a message (\"Done.\") after the click on \"Start Converting\"",
+            [&](const XEvent& e) {
+                if (!isTopLevelMap(s, e) || e.xmap.window == s.mainFrame)
+                    return false;
+                frame = e.xmap.window;
+                box = clientOf(s, frame);
+                return true;
+            });
     const double seconds = secondsSince(begin);
     s.pingInBackground = false;
     roundTrip(s);
     XSetInputFocus(s.x, box, RevertToParent, CurrentTime);
     key(s, XK_Return);
-    waitFor(s, [&](const XEvent& e) { return e.type == UnmapNotify && e.xunmap.window == box; });
+    waitFor(s, "the message to close on Return", [&](const XEvent& e) {
+        return e.type == UnmapNotify && (e.xunmap.window == box || e.xunmap.window == frame);
+    });
     return seconds;
 }
 

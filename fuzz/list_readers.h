@@ -10,6 +10,7 @@
 #include "input/list_file.h"
 
 #include <chrono>
+#include <cstring>
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -43,13 +44,41 @@ inline std::vector<QString> readAsTheWindowDoes(const Blocks& blocks, bool pumpO
     return entries;
 }
 
+// The window's reader of a regular file: block by block, each line into the
+// list as it completes.
+inline std::vector<QString> readBlockwiseAsTheWindowDoes(const Blocks& blocks, bool pumpOften) {
+    static ListModel list;
+    list.clearRows();
+    CountingPump pump;
+    std::size_t next = 0;
+    qsizetype at = 0; // into blocks[next]
+    AppendListBlocks(
+        list,
+        [&](char* into, std::size_t size) -> std::size_t {
+            if (next == blocks.size())
+                return 0;
+            const qsizetype n = std::min<qsizetype>(qsizetype(size), blocks[next].size() - at);
+            std::memcpy(into, blocks[next].data() + at, std::size_t(n));
+            at += n;
+            if (at == blocks[next].size())
+                ++next, at = 0;
+            return std::size_t(n);
+        },
+        pump, std::chrono::milliseconds(pumpOften ? 0 : 25));
+    std::vector<QString> entries;
+    for (int i = 1; i <= list.entryCount(); ++i)
+        entries.push_back(list.mainText(i));
+    return entries;
+}
+
 // The command line's reader: block by block, each line decoded on its own.
 // A lone LF at the very end closes the last line there, where the window
 // makes one more, empty entry of it; that entry is added back so that both
 // readers meet the same reference.
 inline std::vector<QString> readAsTheCommandLineDoes(const Blocks& blocks, bool) {
-    QStringDecoder decode(QStringConverter::System, QStringConverter::Flag::Stateless);
-    LineReader reader(3 * 32767); // what the command line keeps of a line
+    QStringDecoder decode(QStringConverter::System, QStringConverter::Flag::Stateless |
+                                                        QStringConverter::Flag::ConvertInitialBom);
+    LineReader reader(3 * 32767, true); // what the command line keeps of a line
     std::vector<QString> entries;
     LineReader::Line line;
     auto take = [&] {
@@ -77,6 +106,7 @@ struct ListReader {
 inline const std::vector<ListReader>& listReaders() {
     static const std::vector<ListReader> readers = {
         {"AppendListText", readAsTheWindowDoes},
+        {"AppendListBlocks", readBlockwiseAsTheWindowDoes},
         {"LineReader", readAsTheCommandLineDoes},
     };
     return readers;

@@ -9,13 +9,13 @@ namespace {
 
 // A cell's text as shown: a text longer than `MaxShownChars` is cut (never
 // inside a surrogate pair) and ends in an ellipsis.
-QString shownText(QStringView text) {
+QString shownText(ListText text) {
     if (text.size() <= ListItemModel::MaxShownChars)
         return text.toString();
     qsizetype cut = ListItemModel::MaxShownChars;
-    if (text[cut - 1].isHighSurrogate())
+    if (QChar::isHighSurrogate(text.at(cut - 1)))
         --cut;
-    return text.first(cut).toString() + QChar(0x2026);
+    return text.visit([cut](auto whole) { return whole.first(cut).toString() + QChar(0x2026); });
 }
 
 } // namespace
@@ -49,8 +49,12 @@ void ListItemModel::rowsAppended() {
         return;
     // Told when events next run, and not sooner than an interval after the
     // last time: the view lays out and paints once per interval at most.
-    const qint64 since = sinceShown_.isValid() ? sinceShown_.elapsed() : interval_.count();
-    showTimer_.start(static_cast<int>(std::max<qint64>(0, interval_.count() - since)));
+    // After each insertion the view's row header adds up the position of
+    // every row, a few milliseconds a million rows: a long list is told
+    // less often, so that this stays a small part of the work.
+    const qint64 interval = std::max<qint64>(interval_.count(), shown_ / 25'000);
+    const qint64 since = sinceShown_.isValid() ? sinceShown_.elapsed() : interval;
+    showTimer_.start(static_cast<int>(std::max<qint64>(0, interval - since)));
 }
 
 void ListItemModel::rowAboutToBeRemoved(int row) {

@@ -3,6 +3,7 @@
 // and octal.
 #include "app/calc_loader.h"
 #include "app/dialogs.h"
+#include "app/huge_pages.h"
 #include "app/main_window.h"
 #include "app/product_page.h"
 #include "app/program_folders.h"
@@ -25,6 +26,7 @@ namespace {
 // it to the end.
 int RunWindow(char** argv, const QStringList& openFiles) {
     using namespace radixmill;
+    RestartWithHugePages(argv);
     // The window takes no arguments of Qt's own: a file named "-reverse"
     // is a file.
     int windowArgc = 1;

@@ -9,6 +9,7 @@
 #include "app/list_header.h"
 #include "app/list_log.h"
 #include "app/number_list_menu.h"
+#include "app/number_list_restore.h"
 #include "app/placed_window.h"
 #include "app/program_icon.h"
 #include "app/skin.h"
@@ -95,9 +96,8 @@ MainWindow::MainWindow(MainWindowServices services)
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
       services_(std::move(services)), twips_(screenTwips(*this)),
-      keeper_(
-          listItems1_, listView1_,
-          [this](const QString& value) { WriteSetting(services_.settings, ZipCodesKey, value); }),
+      keeper_(listItems1_, listView1_,
+              [this](const ListModel& numbers) { SaveNumberList(services_.settings, numbers); }),
       form_{listView1_,         listView2_,        selector_,
             progress_,          pointer_,          pump_,
             services_.dialogs,  services_.dialogs, services_.dialogs,
@@ -336,6 +336,11 @@ void MainWindow::paste() {
 }
 
 void MainWindow::openListFiles(const QStringList& paths) {
+    // After the restored list, once it is all in.
+    if (!numberListRestored()) {
+        QTimer::singleShot(20, this, [this, paths] { openListFiles(paths); });
+        return;
+    }
     later("opening list files",
           [this, paths] { LoadListFiles(form_, QStringLiteral("Form_Load"), paths); });
 }
@@ -402,27 +407,51 @@ void MainWindow::load() {
 
     AddListColumns(listView1_, listView2_);
 
-    RestoreNumberList(listView1_, ReadSetting(services_.settings, ZipCodesKey, QString()),
-                      [] { QCoreApplication::processEvents(); });
-    // A settings file that could not be read leaves the list empty: say why.
-    if (const QString problem = services_.settings.takeReadProblem(); !problem.isEmpty())
-        services_.dialogs.show(problem, MessageIcon::Warning);
+    // The list fills once the window is up (see NumberListRestore), read
+    // from the settings file as it goes.
+    auto stored = std::make_shared<StoredNumberList>(services_.settings);
+    restore_ = std::make_unique<NumberListRestore>(
+        [this, stored] { return stored->appendBatch(listView1_); },
+        [this] {
+            listItems1_.showAppendedRows();
+            qCInfo(lcLists) << "restored" << listView1_.entryCount() << "entries";
+            tellReadProblem();
+            // The restored list is the kept one: only changes from here on
+            // are kept. A list that could not be read whole never gets here,
+            // and is saved only by the close.
+            keeper_.start();
+        });
+    restore_->start();
+    tellReadProblem();
 
     for (const ConversionKind& kind : ConversionKinds)
         combo1_->addItem(textOf(kind));
     combo1_->setCurrentIndex(0);
     listView1View_->setFocus();
-    // The restored list is the kept one: only changes from here on are kept.
-    listItems1_.showAppendedRows();
-    keeper_.start();
+}
+
+void MainWindow::tellReadProblem() {
+    // A settings file that could not be read leaves the list empty: say why.
+    if (const QString problem = services_.settings.takeReadProblem(); !problem.isEmpty())
+        services_.dialogs.show(problem, MessageIcon::Warning);
+}
+
+bool MainWindow::numberListRestored() const {
+    return !restore_ || restore_->done();
 }
 
 void MainWindow::saveNumberList() {
     // Saved at every request: a logout that was cancelled is followed by
-    // more editing, and the close after it must keep that too. A keep under
-    // way in the background ends first, so that it cannot land after this.
+    // more editing, and the close after it must keep that too. A list still
+    // filling is saved whole. A keep under way in the background ends first,
+    // so that it cannot land after this.
+    if (restore_)
+        restore_->finish();
     keeper_.settle();
-    WriteSetting(services_.settings, ZipCodesKey, NumberListValue(listView1_));
+    // A long list takes a while to write: the window keeps answering (it
+    // paints, the desktop sees it alive), but takes no input any more.
+    SaveNumberList(services_.settings, listView1_,
+                   [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     QCoreApplication::processEvents();
 }
 

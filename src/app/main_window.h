@@ -36,6 +36,8 @@ class QTableView;
 
 namespace radixmill {
 
+class NumberListRestore;
+
 // What the window needs from outside; tests hand in their own.
 struct MainWindowServices {
     ProgramFolders programFolder;
@@ -65,6 +67,9 @@ class MainWindow : public QWidget {
     // Loads the list files named when the program was started, once the
     // window is shown, as files dropped on it load.
     void openListFiles(const QStringList& paths);
+    // False while the restored number list is still being filled from the
+    // event loop.
+    bool numberListRestored() const;
 
     Form& form() { return form_; }
     PointerSetting& pointer() { return pointer_; }
@@ -94,6 +99,7 @@ class MainWindow : public QWidget {
     bool clickOnEnter(QObject* watched, const QKeyEvent& key);
     void showPointer(PointerShape shape);
     void saveNumberList();
+    void tellReadProblem();
     void tickSelectedResults();
     // Runs a removal gesture; the row that takes the removed one's place
     // becomes current, as the next file does in a file manager.
@@ -137,6 +143,7 @@ class MainWindow : public QWidget {
     SpreadsheetExports spreadsheetExports_; // clicks that wait for the export running
     std::optional<QCursor> handCursor_;
     std::unique_ptr<SplashWindow> splash_;
+    std::unique_ptr<NumberListRestore> restore_;
     SkinPictures skinPictures_;
 };
 

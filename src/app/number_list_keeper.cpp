@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <QtConcurrent/QtConcurrentRun>
+#include <span>
+#include <vector>
 
 namespace radixmill {
 
@@ -14,7 +16,7 @@ namespace {
 // About a second after the last change: a load or a paste of many entries
 // changes the list many times a second and is kept once, when it ends.
 constexpr std::chrono::milliseconds QuietTime{1000};
-// The longest a slice of building keeps the window from its events.
+// The longest a slice of copying keeps the window from its events.
 constexpr qint64 SliceMs = 5;
 constexpr int RowsBetweenClockReads = 1024;
 
@@ -27,13 +29,12 @@ NumberListKeeper::NumberListKeeper(const QAbstractItemModel& rows, const ListMod
     quiet_.setInterval(QuietTime);
     connect(&quiet_, &QTimer::timeout, this, [this] {
         count_ = list_.entryCount();
-        built_ = 0;
-        size_ = 0;
-        sizing_ = true;
-        building_.start();
+        copied_ = 0;
+        copy_ = std::make_unique<ListModel>();
+        copying_.start();
     });
-    building_.setInterval(0); // a slice at each turn of the event loop
-    connect(&building_, &QTimer::timeout, this, &NumberListKeeper::buildSlice);
+    copying_.setInterval(0); // a slice at each turn of the event loop
+    connect(&copying_, &QTimer::timeout, this, &NumberListKeeper::copySlice);
     connect(&writing_, &QFutureWatcher<QString>::finished, this, &NumberListKeeper::writeEnded);
     // The view's model tells of every change: rows appended (when the view
     // is next told of them), removed, or all cleared.
@@ -50,60 +51,52 @@ NumberListKeeper::~NumberListKeeper() {
 void NumberListKeeper::listChanged() {
     if (!started_)
         return;
-    // A value half built no longer holds the list: it is built afresh once
+    // A copy half taken no longer holds the list: it is taken afresh once
     // the list is quiet again.
-    building_.stop();
-    value_ = QString();
+    copying_.stop();
+    copy_.reset();
     quiet_.start();
 }
 
-void NumberListKeeper::buildSlice() {
+void NumberListKeeper::copySlice() {
     QElapsedTimer slice;
     slice.start();
+    std::vector<ListText> batch;
+    batch.reserve(RowsBetweenClockReads);
     try {
-        while (built_ < count_) {
-            for (int n = 0; n < RowsBetweenClockReads && built_ < count_; ++n) {
-                const QStringView text = list_.mainTextView(++built_);
-                if (sizing_) {
-                    size_ += text.size() + 1;
-                } else {
-                    value_ += text;
-                    value_ += QLatin1Char(';');
-                }
-            }
+        while (copied_ < count_) {
+            batch.clear();
+            for (int n = 0; n < RowsBetweenClockReads && copied_ < count_; ++n)
+                batch.push_back(list_.mainTextView(++copied_));
+            copy_->appendRows(std::span<const ListText>(batch));
             if (slice.elapsed() >= SliceMs)
                 return;
         }
     } catch (const ListModelError&) {
-        // Rows went without a word to the view: build afresh later.
+        // Rows went without a word to the view: copy afresh later.
         listChanged();
         return;
     }
-    if (sizing_) {
-        // Room for the whole value at once: growing it on the way would copy
-        // it all in one go, longer than a slice.
-        sizing_ = false;
-        built_ = 0;
-        value_.reserve(size_);
-        return;
-    }
-    building_.stop();
-    write({std::move(value_), count_});
+    copying_.stop();
+    write(std::move(copy_));
 }
 
-void NumberListKeeper::write(Value value) {
+void NumberListKeeper::write(std::unique_ptr<ListModel> copy) {
     if (writing_.isRunning()) {
-        waiting_ = std::move(value);
+        waiting_ = std::move(copy);
         return;
     }
-    writingEntries_ = value.entries;
+    writingEntries_ = copy->entryCount();
     writeTook_.start();
-    writing_.setFuture(
-        QtConcurrent::run([write = write_, value = std::move(value.text)]() -> QString {
+    // The copy goes with the write and is freed on the worker thread too.
+    writing_.setFuture(QtConcurrent::run(
+        [write = write_, copy = std::shared_ptr<ListModel>(std::move(copy))]() mutable -> QString {
             try {
-                write(value);
+                write(*copy);
+                copy.reset();
                 return {};
             } catch (...) {
+                copy.reset();
                 return DescriptionOf(std::current_exception());
             }
         }));
@@ -119,17 +112,14 @@ void NumberListKeeper::writeEnded() {
     qCInfo(lcLists).noquote() << (problem.isEmpty() ? "kept" : "could not keep") << writingEntries_
                               << "entries in the background, written in" << writeTook_.elapsed()
                               << "ms";
-    if (waiting_) {
-        Value next = std::move(*waiting_);
-        waiting_.reset();
-        write(std::move(next));
-    }
+    if (waiting_)
+        write(std::move(waiting_));
 }
 
 void NumberListKeeper::settle() {
     quiet_.stop();
-    building_.stop();
-    value_ = QString();
+    copying_.stop();
+    copy_.reset();
     waiting_.reset();
     writing_.waitForFinished();
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Keeps the number list while the user works, not only when the window
-// closes: about a second after the list last changed, its stored value is
-// built a slice at a time between the window's events and written by a
-// worker thread. A crash, a kill or a power cut then loses at most the last
+// closes: about a second after the list last changed, a copy of it is taken
+// a slice at a time between the window's events and written by a worker
+// thread. A crash, a kill or a power cut then loses at most the last
 // second's edits, and the window keeps answering while ten million entries
 // are written. The writes keep their order: one starts only when the one
 // before has ended, and only the newest value waits for it.
@@ -11,7 +11,7 @@
 #include "core/list_model.h"
 
 #include <functional>
-#include <optional>
+#include <memory>
 #include <QAbstractItemModel>
 #include <QElapsedTimer>
 #include <QFutureWatcher>
@@ -23,9 +23,9 @@ namespace radixmill {
 class NumberListKeeper final : public QObject {
     Q_OBJECT
   public:
-    // Writes the stored value; runs on a worker thread and throws to say
-    // that the value could not be kept.
-    using Writer = std::function<void(const QString& value)>;
+    // Writes a copy of the list; runs on a worker thread and throws to say
+    // that it could not be kept.
+    using Writer = std::function<void(const ListModel& numbers)>;
 
     // `rows` is the view's model of `list`: its changes say when the list
     // changed. Nothing is written until start().
@@ -43,30 +43,23 @@ class NumberListKeeper final : public QObject {
 
   private:
     void listChanged();
-    // A value built, and how many entries it holds.
-    struct Value {
-        QString text;
-        int entries = 0;
-    };
-    void buildSlice();
-    void write(Value value);
+    void copySlice();
+    void write(std::unique_ptr<ListModel> copy);
     void writeEnded();
 
     const ListModel& list_;
     Writer write_;
     bool started_ = false;
     QTimer quiet_;
-    QTimer building_;
-    // The value being built: entries 1 to built_ of the count_ there were
-    // when it began, sized first (while sizing_) so it never grows.
-    QString value_;
-    qsizetype size_ = 0;
-    int count_ = 0, built_ = 0;
-    bool sizing_ = false;
+    QTimer copying_;
+    // The copy being taken: entries 1 to copied_ of the count_ there were
+    // when it began.
+    std::unique_ptr<ListModel> copy_;
+    int count_ = 0, copied_ = 0;
     QFutureWatcher<QString> writing_; // the reason it failed, or nothing
     int writingEntries_ = 0;
     QElapsedTimer writeTook_;
-    std::optional<Value> waiting_;
+    std::unique_ptr<ListModel> waiting_;
     QString lastProblem_;
 };
 

@@ -20,8 +20,10 @@ void ApplicationEventPump::processEvents() {
         throw WindowClosed();
 }
 
-QString ComboKindSelector::currentText() const {
-    return combo_ ? combo_->currentText() : QString();
+void ComboKindSelector::bind(QComboBox* combo) {
+    text_ = combo->currentText();
+    QObject::connect(combo, &QComboBox::currentTextChanged, combo,
+                     [this](const QString& text) { text_ = text; });
 }
 
 void BarProgress::setValue(double value) {

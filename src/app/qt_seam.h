@@ -23,13 +23,17 @@ class ApplicationEventPump : public EventPump {
     std::chrono::milliseconds partnerWait_ = EventPump::partnerWait();
 };
 
+// The run reads the selector's text once or more for every number: the text
+// is kept as the combo box announces each change, not asked of its model
+// each time.
 class ComboKindSelector : public KindSelector {
   public:
-    void bind(QComboBox* combo) { combo_ = combo; }
-    QString currentText() const override;
+    void bind(QComboBox* combo);
+    QString currentText() const override { return text_; }
+    bool currentTextIs(QStringView text) const override { return text_ == text; }
 
   private:
-    QComboBox* combo_ = nullptr;
+    QString text_;
 };
 
 class BarProgress : public ProgressBar {

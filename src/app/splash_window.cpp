@@ -111,17 +111,18 @@ void SplashWindow::arrange(const QPixmap& picture, double wp, double hp) {
 }
 
 std::unique_ptr<SplashWindow> SplashShow(const SplashContext& context) {
+    // The picture is looked for first: without one the settings file, which
+    // may hold a list of millions of numbers, is not read for the answer.
+    const QDir folder(QDir(context.programFolder).filePath(QStringLiteral("Splash")));
+    const QStringList files = folder.entryList(QDir::Files, QDir::Unsorted);
+    if (files.isEmpty())
+        return nullptr;
     bool isNumber = false;
     const double showAgain = ReadSetting(context.settings, ShowAgainKey, QStringLiteral("0"))
                                  .trimmed()
                                  .toDouble(&isNumber);
     // Only "0" and "1" are ever written; anything else counts as "0".
     if (isNumber && showAgain != 0)
-        return nullptr;
-
-    const QDir folder(QDir(context.programFolder).filePath(QStringLiteral("Splash")));
-    const QStringList files = folder.entryList(QDir::Files, QDir::Unsorted);
-    if (files.isEmpty())
         return nullptr;
     const QString path = folder.filePath(files.first());
     if (!FileExists(path))

@@ -144,7 +144,7 @@ class ConvertJob {
 
 template <class OnLine>
 bool ConvertJob::eachLine(BlockSource& in, const QByteArray& name, OnLine&& onLine) {
-    LineReader reader(MaxNumberBytes);
+    LineReader reader(MaxNumberBytes, /*leaveOutByteOrderMark=*/true);
     LineReader::Line line;
     bool waited = false;
     try {

@@ -45,7 +45,11 @@ class LineConversion {
     void decode(std::string_view bytes, std::u16string& text);
 
     unsigned sourceBase_, targetBase_;
-    QStringDecoder decoder_{QStringConverter::System, QStringConverter::Flag::Stateless};
+    // A byte order mark at the start of a line is a character: the reader
+    // has left out the one at the start of the file.
+    QStringDecoder decoder_{QStringConverter::System,
+                            QStringConverter::Flag::Stateless |
+                                QStringConverter::Flag::ConvertInitialBom};
 };
 
 // Appends text in the system's encoding.

@@ -2,69 +2,10 @@
 #include "core/list_model.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace radixmill {
 
-// Texts packed one after another into large chunks of UTF-16 units, each
-// preceded by its length in two units. A text never straddles two chunks;
-// one longer than a chunk gets a chunk of its own. Nothing is freed until the
-// whole store is cleared: rows go away one by one only through the user.
-class ListModel::TextStore {
-  public:
-    static constexpr std::size_t ChunkUnits = std::size_t{1} << 20;
-    static constexpr std::size_t FirstChunkUnits = 1024;
-    static constexpr std::uint32_t NoChunk = 0xFFFFFFFFu;
-
-    TextRef put(QStringView text) {
-        const auto length = static_cast<std::size_t>(text.size());
-        if (length == 0)
-            return {NoChunk, 0};
-        const std::size_t need = length + 2;
-        if (chunks_.empty() || used_ + need > capacity_) {
-            // Chunks start small and double up to ChunkUnits: a short list
-            // takes little room, a long one few allocations.
-            const std::size_t grown =
-                chunks_.empty() ? FirstChunkUnits : std::min(ChunkUnits, capacity_ * 2);
-            capacity_ = std::max(grown, need);
-            chunks_.push_back(std::make_unique_for_overwrite<char16_t[]>(capacity_));
-            used_ = 0;
-        }
-        char16_t* at = chunks_.back().get() + used_;
-        at[0] = static_cast<char16_t>(length & 0xFFFF);
-        at[1] = static_cast<char16_t>(length >> 16);
-        std::memcpy(at + 2, text.utf16(), length * sizeof(char16_t));
-        TextRef ref{static_cast<std::uint32_t>(chunks_.size() - 1),
-                    static_cast<std::uint32_t>(used_)};
-        used_ += need;
-        return ref;
-    }
-
-    QStringView view(TextRef ref) const {
-        if (ref.chunk == NoChunk)
-            return {};
-        const char16_t* at = chunks_[ref.chunk].get() + ref.offset;
-        const std::size_t length = at[0] | (static_cast<std::size_t>(at[1]) << 16);
-        return QStringView(at + 2, static_cast<qsizetype>(length));
-    }
-
-    QString get(TextRef ref) const { return view(ref).toString(); }
-
-    void clear() {
-        chunks_.clear();
-        used_ = capacity_ = 0;
-    }
-
-  private:
-    std::vector<std::unique_ptr<char16_t[]>> chunks_;
-    std::size_t used_ = 0, capacity_ = 0;
-};
-
-ListModel::ListModel(bool checkBoxes)
-    : checkBoxes_(checkBoxes), texts_(std::make_unique<TextStore>()) {
-    for (auto& ref : lastRef_)
-        ref.chunk = TextStore::NoChunk;
-}
+ListModel::ListModel(bool checkBoxes) : checkBoxes_(checkBoxes) {}
 
 ListModel::~ListModel() = default;
 
@@ -75,7 +16,7 @@ void ListModel::addColumn(const QString& header) {
     if (observer_)
         observer_->columnAboutToBeAdded(column + 1);
     if (column > 0) // the first column holds the main texts, always there
-        cells_[column].resize(cells_[0].size());
+        cells_[column].grow(entryCount() - cells_[column].size());
     headers_.push_back(header);
     widths_.push_back(0);
     if (observer_)
@@ -102,23 +43,33 @@ QString ListModel::headerText(int column) const {
     return headers_[column - 1];
 }
 
-ListModel::TextRef ListModel::storeSubText(const QString& text, int column) {
-    if (text == lastText_[column])
+TextRef ListModel::storeSubText(QStringView text, int column) {
+    if (texts_.view(lastRef_[column]) == text)
         return lastRef_[column];
-    lastText_[column] = text;
-    lastRef_[column] = texts_->put(text);
+    lastRef_[column] = texts_.put(text);
     return lastRef_[column];
 }
 
-void ListModel::pushRow(QStringView mainText) {
-    cells_[0].push_back(texts_->put(mainText));
+void ListModel::pushRow(TextRef mainText) {
+    cells_[0].push(mainText);
     for (int c = 1; c < columnCount(); ++c)
-        cells_[c].emplace_back();
-    checked_.push_back(false);
+        cells_[c].push(NoText);
+    if (checkBoxes_)
+        checked_.push_back(false);
 }
 
 int ListModel::appendRow(const QString& mainText) {
-    pushRow(mainText);
+    pushRow(texts_.put(QStringView(mainText)));
+    if (observer_)
+        observer_->rowsAppended();
+    return entryCount();
+}
+
+int ListModel::appendRowSharing(QStringView mainText, const ListModel& source, int sourceRow) {
+    const bool same = sourceRow >= 1 && sourceRow <= source.entryCount() &&
+                      source.mainTextView(sourceRow) == mainText;
+    pushRow(same ? texts_.share(source.texts_, source.cells_[0].at(sourceRow - 1))
+                 : texts_.put(mainText));
     if (observer_)
         observer_->rowsAppended();
     return entryCount();
@@ -128,7 +79,7 @@ template <class Texts> void ListModel::appendMainTexts(const Texts& texts) {
     if (texts.empty())
         return;
     for (const auto& text : texts)
-        pushRow(text);
+        pushRow(texts_.put(text));
     if (observer_)
         observer_->rowsAppended();
 }
@@ -137,7 +88,11 @@ void ListModel::appendRows(const std::vector<QString>& mainTexts) {
     appendMainTexts(mainTexts);
 }
 
-void ListModel::appendRows(const std::vector<QStringView>& mainTexts) {
+void ListModel::appendRows(std::span<const QStringView> mainTexts) {
+    appendMainTexts(mainTexts);
+}
+
+void ListModel::appendRows(std::span<const ListText> mainTexts) {
     appendMainTexts(mainTexts);
 }
 
@@ -155,9 +110,9 @@ QString ListModel::mainText(int row) const {
     return mainTextView(row).toString();
 }
 
-QStringView ListModel::mainTextView(int row) const {
+ListText ListModel::mainTextView(int row) const {
     requireRow(row);
-    return texts_->view(cell(row - 1, 0));
+    return texts_.view(cells_[0].at(row - 1));
 }
 
 QString ListModel::subText(int row, int n) const {
@@ -165,24 +120,28 @@ QString ListModel::subText(int row, int n) const {
     return textView(row, n + 1).toString();
 }
 
-QStringView ListModel::textView(int row, int column) const {
+ListText ListModel::textView(int row, int column) const {
     requireRow(row);
     if (column != 1)
         requireSubItem(column - 1);
-    return texts_->view(cell(row - 1, column - 1));
+    return texts_.view(cells_[column - 1].at(row - 1));
 }
 
 void ListModel::setSubText(int row, int n, const QString& text) {
+    setSubText(row, n, QStringView(text));
+}
+
+void ListModel::setSubText(int row, int n, QStringView text) {
     requireRow(row);
     requireSubItem(n);
-    cell(row - 1, n) = storeSubText(text, n);
+    cells_[n].set(row - 1, storeSubText(text, n));
     if (observer_)
         observer_->textChanged(row, n + 1);
 }
 
 bool ListModel::checked(int row) const {
     requireRow(row);
-    return checked_[static_cast<std::size_t>(row - 1)];
+    return checkBoxes_ && checked_[static_cast<std::size_t>(row - 1)];
 }
 
 void ListModel::setChecked(int row, bool checked) {
@@ -192,7 +151,7 @@ void ListModel::setChecked(int row, bool checked) {
 void ListModel::setChecked(int first, int last, bool checked) {
     requireRow(first);
     requireRow(last);
-    if (last < first)
+    if (last < first || !checkBoxes_)
         return;
     std::fill(checked_.begin() + (first - 1), checked_.begin() + last, checked);
     if (observer_)
@@ -203,10 +162,10 @@ void ListModel::removeRow(int row) {
     requireRow(row);
     if (observer_)
         observer_->rowAboutToBeRemoved(row);
-    for (auto& column : cells_)
-        if (!column.empty())
-            column.erase(column.begin() + (row - 1));
-    checked_.erase(checked_.begin() + (row - 1));
+    for (int c = 0; c < std::max(columnCount(), 1); ++c)
+        cells_[c].erase(row - 1);
+    if (checkBoxes_)
+        checked_.erase(checked_.begin() + (row - 1));
     if (current_) {
         if (*current_ == row)
             current_.reset();
@@ -222,12 +181,9 @@ void ListModel::clearRows() {
         observer_->rowsAboutToBeCleared();
     for (auto& column : cells_)
         column.clear();
-    checked_.clear();
-    texts_->clear();
-    for (int c = 0; c < MaxColumns; ++c) {
-        lastText_[c].clear();
-        lastRef_[c].chunk = TextStore::NoChunk;
-    }
+    checked_ = std::deque<bool>();
+    texts_.clear();
+    std::fill(std::begin(lastRef_), std::end(lastRef_), NoText);
     current_.reset();
     if (observer_)
         observer_->rowsCleared();

@@ -2,15 +2,18 @@
 // The rows and columns of one report-style list of the main window: the
 // number list (one column) and the results table (three columns, check
 // marks). The handlers use its 1-based operations; a view follows it through
-// a ListObserver (the window's item model). Texts live in one shared
-// character store, so a table of a million rows stays small.
+// a ListObserver (the window's item model). Texts live in one packed store
+// (see TextStore) and rows refer to them, so a table of ten million numbers
+// costs little more than their digits.
 #pragma once
 
-#include <cstdint>
+#include "core/text_column.h"
+#include "core/text_store.h"
+
 #include <deque>
-#include <memory>
 #include <optional>
 #include <QString>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -62,20 +65,26 @@ class ListModel {
     QString headerText(int column) const; // 1-based
 
     // Entries (rows); positions are 1-based.
-    int entryCount() const { return static_cast<int>(cells_[0].size()); }
+    int entryCount() const { return cells_[0].size(); }
     // Appends a row with the given main text; returns its position.
     int appendRow(const QString& mainText);
+    // Appends a row whose main text is `mainText`. When row `sourceRow` of
+    // `source` holds the same text, the row shares that stored text rather
+    // than keeping a copy.
+    int appendRowSharing(QStringView mainText, const ListModel& source, int sourceRow);
     // Appends many one-text rows at once (keeps their order).
     void appendRows(const std::vector<QString>& mainTexts);
-    void appendRows(const std::vector<QStringView>& mainTexts);
+    void appendRows(std::span<const QStringView> mainTexts);
+    void appendRows(std::span<const ListText> mainTexts);
     QString mainText(int row) const;
-    // The main text in place, valid until the rows next change: lets a long
-    // list be read without a copy of every text.
-    QStringView mainTextView(int row) const;
+    // The main text in place, valid until the rows are next cleared: lets a
+    // long list be read without a copy of every text.
+    ListText mainTextView(int row) const;
     QString subText(int row, int n) const; // n from 1 to columnCount() - 1
     // The text of any column (1 for the main text) in place, like mainTextView.
-    QStringView textView(int row, int column) const;
+    ListText textView(int row, int column) const;
     void setSubText(int row, int n, const QString& text);
+    void setSubText(int row, int n, QStringView text);
     bool checked(int row) const;
     void setChecked(int row, bool checked); // what the user does by ticking
     // Sets the mark of rows first to last at once (one change for a view).
@@ -91,39 +100,26 @@ class ListModel {
     static constexpr int MaxColumns = 4;
 
   private:
-    class TextStore;
-    // Where a text sits in the store (see TextStore); empty texts take no room
-    // (no chunk).
-    struct TextRef {
-        std::uint32_t chunk = 0xFFFFFFFFu;
-        std::uint32_t offset = 0;
-    };
-
     // Appends a row with the main text stored and every sub-text empty.
-    void pushRow(QStringView mainText);
-    TextRef& cell(int row, int column) { return cells_[column][static_cast<std::size_t>(row)]; }
-    const TextRef& cell(int row, int column) const {
-        return cells_[column][static_cast<std::size_t>(row)];
-    }
+    void pushRow(TextRef mainText);
     void requireRow(int row) const;
     void requireSubItem(int n) const;
-    TextRef storeSubText(const QString& text, int column);
+    TextRef storeSubText(QStringView text, int column);
     template <class Texts> void appendMainTexts(const Texts& texts);
 
     bool checkBoxes_;
     ListObserver* observer_ = nullptr;
     std::vector<QString> headers_;
     std::vector<int> widths_;
-    std::unique_ptr<TextStore> texts_;
-    // Column by column (0-based rows): the number list keeps one reference a
-    // row, not one for every column a list could have. Columns that were not
-    // added hold nothing.
-    std::deque<TextRef> cells_[MaxColumns];
-    std::deque<bool> checked_;
+    TextStore texts_;
+    // Column by column (0-based rows); columns that were not added hold
+    // nothing. The main texts have a reference each; a sub-text column keeps
+    // runs of rows alike as one.
+    TextColumn cells_[MaxColumns] = {TextColumn(true), TextColumn(), TextColumn(), TextColumn()};
+    std::deque<bool> checked_; // only in a list with check boxes
     // The last sub-text stored per column: a repeat (the conversion kind on
     // every row of a run) shares it instead of taking new room.
-    QString lastText_[MaxColumns];
-    TextRef lastRef_[MaxColumns];
+    TextRef lastRef_[MaxColumns] = {NoText, NoText, NoText, NoText};
     std::optional<int> current_;
 };
 

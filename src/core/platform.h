@@ -67,6 +67,9 @@ class KindSelector {
   public:
     virtual ~KindSelector() = default;
     virtual QString currentText() const = 0;
+    // Whether the current text is `text`: asked for every number of a run,
+    // so a selector that holds its text can answer without a copy.
+    virtual bool currentTextIs(QStringView text) const { return currentText() == text; }
 };
 
 class Clipboard {

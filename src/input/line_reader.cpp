@@ -17,9 +17,20 @@ std::size_t find(std::string_view block, std::size_t from, char c) {
 }
 } // namespace
 
-LineReader::LineReader(std::size_t keepAtMost) : keepAtMost_(keepAtMost) {}
+LineReader::LineReader(std::size_t keepAtMost, bool leaveOutUtf8ByteOrderMark)
+    : keepAtMost_(keepAtMost), atStart_(leaveOutUtf8ByteOrderMark) {}
 
 void LineReader::feed(std::string_view block) {
+    if (atStart_) {
+        // A mark may come a byte at a time, from a pipe.
+        while (markBytesSeen_ < Utf8ByteOrderMark.size() && !block.empty() &&
+               block.front() == Utf8ByteOrderMark[markBytesSeen_]) {
+            block.remove_prefix(1);
+            ++markBytesSeen_;
+        }
+        if (markBytesSeen_ == Utf8ByteOrderMark.size() || !block.empty())
+            passStart();
+    }
     block_ = block;
     pos_ = 0;
     if (skipLineFeed_ && !block.empty()) {
@@ -31,7 +42,17 @@ void LineReader::feed(std::string_view block) {
     nextLf_ = find(block_, pos_, '\n');
 }
 
+void LineReader::passStart() {
+    atStart_ = false;
+    if (markBytesSeen_ > 0 && markBytesSeen_ < Utf8ByteOrderMark.size()) {
+        keep(Utf8ByteOrderMark.substr(0, markBytesSeen_));
+        carrying_ = true;
+    }
+}
+
 void LineReader::finish() {
+    if (atStart_)
+        passStart();
     finished_ = true;
     skipLineFeed_ = false;
 }

@@ -13,6 +13,9 @@
 
 namespace radixmill {
 
+// What marks a text file as UTF-8 when it comes first.
+inline constexpr std::string_view Utf8ByteOrderMark("\xEF\xBB\xBF");
+
 class LineReader {
   public:
     struct Line {
@@ -25,8 +28,11 @@ class LineReader {
         std::uint64_t number = 0;
     };
 
-    // Keeps at most `keepAtMost` bytes of any one line.
-    explicit LineReader(std::size_t keepAtMost);
+    // Keeps at most `keepAtMost` bytes of any one line. With
+    // `leaveOutByteOrderMark`, a UTF-8 byte order mark at the very start of
+    // the stream is no part of the first line (a text file's lines, as the
+    // window reads them).
+    explicit LineReader(std::size_t keepAtMost, bool leaveOutByteOrderMark = false);
 
     // Takes the next block of the stream. The block must stay alive and
     // unchanged until next() answers false.
@@ -48,6 +54,9 @@ class LineReader {
     // Where the next CR or LF of the block is at or after `pos_`, or npos.
     std::size_t nextLineEnd();
     void keep(std::string_view part);
+    // The stream's start is decided: bytes of a mark that did not come
+    // whole begin the first line.
+    void passStart();
 
     std::size_t keepAtMost_;
     std::string_view block_;
@@ -64,6 +73,8 @@ class LineReader {
     bool finished_ = false;
     bool lastEndLoneLineFeed_ = false;
     std::uint64_t lines_ = 0;
+    bool atStart_; // still looking for a byte order mark
+    std::size_t markBytesSeen_ = 0;
 };
 
 } // namespace radixmill

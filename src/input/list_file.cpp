@@ -3,10 +3,11 @@
 
 #include "core/unblocked_file.h"
 #include "input/file_exists.h"
+#include "input/list_text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <QElapsedTimer>
-#include <QStringDecoder>
 #include <stdexcept>
 #include <vector>
 
@@ -43,23 +44,35 @@ void SplitListText(QStringView text, const std::function<void(QStringView)>& ent
     }
 }
 
-QByteArray ReadListFile(const QString& path, EventPump& events) {
+namespace {
+
+std::runtime_error tooLarge() {
+    return std::runtime_error("The file holds more than a number list can take (2 GiB)");
+}
+
+// Lets events run while a file is read, once ReadPumpEvery has passed.
+class ReadPump {
+  public:
+    explicit ReadPump(EventPump& events) : events_(events) { since_.start(); }
+    void operator()() {
+        if (since_.elapsed() >= ReadPumpEvery.count()) {
+            events_.processEvents();
+            since_.restart();
+        }
+    }
+
+  private:
+    EventPump& events_;
+    QElapsedTimer since_;
+};
+
+// Any file as a whole: a pipe or a device, which has no size to go by.
+QByteArray readWhole(UnblockedFile& file, EventPump& events) {
     constexpr qint64 limit = ListFileLimit;
     constexpr qint64 Block = 1 << 20;
-    const auto tooLarge = [] {
-        return std::runtime_error("The file holds more than a number list can take (2 GiB)");
-    };
-    UnblockedFile file = UnblockedFile::forReading(path);
     if (file.size() > limit)
         throw tooLarge();
-    QElapsedTimer sincePump;
-    sincePump.start();
-    auto pumpIfDue = [&] {
-        if (sincePump.elapsed() >= ReadPumpEvery.count()) {
-            events.processEvents();
-            sincePump.restart();
-        }
-    };
+    ReadPump pumpIfDue(events);
     // A regular file is read into room for all of it, so nothing is copied
     // to grow. A pipe or a device has no size to go by and may never end: its
     // bytes are kept in blocks as they come and joined at its end. Either
@@ -101,24 +114,63 @@ QByteArray ReadListFile(const QString& path, EventPump& events) {
     return bytes;
 }
 
+} // namespace
+
+void AppendListBlocks(ListModel& list, const std::function<std::size_t(char*, std::size_t)>& read,
+                      EventPump& events, std::chrono::milliseconds pumpEvery) {
+    // Only the line being read is ever held, however large the file.
+    constexpr std::size_t Block = 1 << 20;
+    ListTextAppender appender(list, events, pumpEvery);
+    ReadPump pump(events);
+    std::vector<char> buffer(Block);
+    std::size_t kept = 0; // the start of a line, carried to the next read
+    qint64 total = 0;
+    for (;;) {
+        if (buffer.size() - kept < Block / 2) // a long line: room for it to go on
+            buffer.resize(buffer.size() * 2);
+        const std::size_t got = read(buffer.data() + kept, buffer.size() - kept);
+        total += static_cast<qint64>(got);
+        if (total > ListFileLimit)
+            throw tooLarge();
+        const std::size_t have = kept + got;
+        const std::size_t used = appender.append(std::string_view(buffer.data(), have), got == 0);
+        if (got == 0)
+            return;
+        kept = have - used;
+        std::memmove(buffer.data(), buffer.data() + used, kept);
+        pump();
+    }
+}
+
+QByteArray ReadListFile(const QString& path, EventPump& events) {
+    UnblockedFile file = UnblockedFile::forReading(path);
+    return readWhole(file, events);
+}
+
 void LoadListFile(ListModel& list, const QString& path, EventPump& events, MessageBoxes& messages,
                   std::chrono::milliseconds pumpEvery) {
     if (!FileExists(path)) {
         messages.show(QStringLiteral("File not found"));
         return;
     }
-    const QByteArray bytes = ReadListFile(path, events);
-    AppendListText(list, bytes, events, pumpEvery);
+    UnblockedFile file = UnblockedFile::forReading(path);
+    if (file.size() > ListFileLimit)
+        throw tooLarge();
+    if (file.regular()) {
+        AppendListBlocks(
+            list, [&](char* into, std::size_t size) { return file.read(into, size, events); },
+            events, pumpEvery);
+        return;
+    }
+    // A pipe or a device may never end: its bytes are all read, up to the
+    // limit, before the first entry is appended.
+    AppendListText(list, readWhole(file, events), events, pumpEvery);
 }
 
 void AppendListText(ListModel& list, const QByteArray& bytes, EventPump& events,
                     std::chrono::milliseconds pumpEvery) {
-    // Bytes in the system's 8-bit (locale) encoding. A file that ends in the
-    // middle of a character keeps a replacement character for it, as the
-    // command line's reader does, rather than losing those bytes.
-    QStringDecoder decode(QStringConverter::System, QStringConverter::Flag::Stateless);
-    const QString text = decode(bytes);
-    AppendListLines(list, text, events, pumpEvery);
+    ListTextAppender(list, events, pumpEvery)
+        .append(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), true);
 }
 
 void AppendListLines(ListModel& list, QStringView text, EventPump& events,

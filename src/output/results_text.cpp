@@ -35,7 +35,7 @@ std::vector<int> measureWidths(const ListModel& table, const PaddedLayout& layou
         const int rows = table.entryCount();
         for (int r = 1; r <= rows; ++r) {
             breathe();
-            width = std::max(width, PaddedLayout::widthOf(cellText(table, r, c).size()));
+            width = std::max(width, PaddedLayout::widthOf(table.textView(r, c).size()));
         }
         widths.push_back(width);
     }

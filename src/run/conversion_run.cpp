@@ -30,6 +30,18 @@ std::exception_ptr noKindError(const KindSelector& combo) {
     }
 }
 
+// The entry's text as the engine reads it, in a string that keeps its room
+// from one entry to the next.
+void readEntry(ListText text, std::u16string& number) {
+    const auto size = static_cast<std::size_t>(text.size());
+    if (text.isWide()) {
+        number.assign(text.utf16().utf16(), size);
+        return;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.latin1().data());
+    number.assign(bytes, bytes + size);
+}
+
 } // namespace
 
 void PushButton17_Click(Form& form) {
@@ -50,13 +62,14 @@ void ConvertNumberList(Form& form, std::span<const ConversionKind> kinds) {
             if (i % 200 == 0)
                 form.events.processEvents();
         });
-        guard.step(106, [&] { number = form.listView1.mainText(i).toStdU16String(); });
+        guard.step(106, [&] { readEntry(form.listView1.mainTextView(i), number); });
 
         // The selector is read afresh for every comparison.
         bool kindFound = false;
         for (const ConversionKind& kind : kinds) {
-            if (guard.testBlock(kind.testLabel,
-                                [&] { return form.combo1.currentText() == textOf(kind); })) {
+            if (guard.testBlock(kind.testLabel, [&] {
+                    return form.combo1.currentTextIs(QStringView(kind.text));
+                })) {
                 guard.step(kind.sourceLabel, [&] { sourceBase = kind.sourceBase; });
                 guard.step(kind.targetLabel, [&] { targetBase = kind.targetBase; });
                 kindFound = true;
@@ -72,10 +85,12 @@ void ConvertNumberList(Form& form, std::span<const ConversionKind> kinds) {
                 guard.step(label, [&] { std::rethrow_exception(error); });
             },
             kindFound ? nullptr : noKindError(form.combo1));
-        guard.step(188, [&] { row = form.listView2.appendRow(QString::fromStdU16String(number)); });
+        // A number the rules left as it was shares the entry's stored text.
+        guard.step(188, [&] {
+            row = form.listView2.appendRowSharing(QStringView(number), form.listView1, i);
+        });
         guard.step(190, [&] { form.listView2.setSubText(row, 1, form.combo1.currentText()); });
-        guard.step(192,
-                   [&] { form.listView2.setSubText(row, 2, QString::fromStdU16String(result)); });
+        guard.step(192, [&] { form.listView2.setSubText(row, 2, QStringView(result)); });
         guard.step(194, [&] {
             const int current = form.listView1.entryCount();
             if (current == 0)

@@ -2,10 +2,22 @@
 #include "settings/number_list_setting.h"
 
 #include <algorithm>
+#include <cstring>
 #include <QElapsedTimer>
-#include <vector>
 
 namespace radixmill {
+
+namespace {
+
+bool holdsNull(ListText text) {
+    if (text.isWide())
+        return text.utf16().contains(QChar(0));
+    // An empty text may have no bytes at all to point at.
+    return !text.isEmpty() &&
+           std::memchr(text.latin1().data(), 0, static_cast<std::size_t>(text.size())) != nullptr;
+}
+
+} // namespace
 
 QString NumberListValue(const ListModel& numbers) {
     // Sized first and filled in place: a million entries cost no million
@@ -17,38 +29,84 @@ QString NumberListValue(const ListModel& numbers) {
     QString value;
     value.reserve(size);
     for (int i = 1; i <= count; ++i) {
-        value += numbers.mainTextView(i);
+        numbers.mainTextView(i).visit([&value](auto text) { value += text; });
         value += QLatin1Char(';');
     }
     return value;
 }
 
+void SaveNumberList(SettingsStore& store, const ListModel& numbers,
+                    const std::function<void()>& letEventsIn) {
+    // The value's form depends on the whole: told first, from the entries.
+    const int count = numbers.entryCount();
+    ini::ValueEncoder::Form form;
+    form.quoted = count > 0; // every entry is followed by ";"
+    form.startsWithAt =
+        count > 0 && numbers.mainTextView(1).size() > 0 && numbers.mainTextView(1).at(0) == u'@';
+    for (int i = 1; i <= count && !form.hasNull; ++i)
+        form.hasNull = holdsNull(numbers.mainTextView(i));
+    const ListText separator = QLatin1StringView(";");
+    int row = 1;
+    bool textGiven = false;
+    store.writePieces(
+        SettingsApplication, SettingsSection, ZipCodesKey, form,
+        [&](ListText& piece) {
+            if (row > count)
+                return false;
+            piece = textGiven ? separator : numbers.mainTextView(row);
+            row += textGiven ? 1 : 0;
+            textGiven = !textGiven;
+            return true;
+        },
+        letEventsIn);
+}
+
+StoredNumberList::StoredNumberList(const SettingsStore& store)
+    : pieces_(store.readPieces(SettingsApplication, SettingsSection, ZipCodesKey, u';')) {}
+
+bool StoredNumberList::appendBatch(ListModel& numbers) {
+    // Views into the piece: a list of ten million entries needs no ten
+    // million strings.
+    ListText piece;
+    if (!pieces_->next(piece))
+        return false;
+    batch_.clear();
+    const auto entry = [this](auto text, qsizetype from, qsizetype end) {
+        if (end > from)
+            batch_.emplace_back(text.sliced(from, end - from));
+    };
+    if (piece.isWide()) {
+        const QStringView text = piece.utf16();
+        for (qsizetype from = 0, end = 0; from < text.size(); from = end + 1) {
+            end = text.indexOf(u';', from);
+            if (end < 0)
+                end = text.size();
+            entry(text, from, end);
+        }
+    } else {
+        const QLatin1StringView text = piece.latin1();
+        for (qsizetype from = 0, end = 0; from < text.size(); from = end + 1) {
+            const void* at = std::memchr(text.data() + from, ';', std::size_t(text.size() - from));
+            end = at ? static_cast<const char*>(at) - text.data() : text.size();
+            entry(text, from, end);
+        }
+    }
+    numbers.appendRows(batch_);
+    return true;
+}
+
 void RestoreNumberList(ListModel& numbers, const QString& value,
                        const std::function<void()>& letEventsIn,
                        std::chrono::milliseconds eventsEvery) {
-    // Views into the value, handed over a batch at a time: a list of ten
-    // million entries needs no ten million strings, nor as many views at
-    // once, and events get in between batches.
-    constexpr std::size_t Batch = 1 << 16;
     QElapsedTimer sinceEvents;
     sinceEvents.start();
-    std::vector<QStringView> entries;
-    entries.reserve(std::min<std::size_t>(Batch, std::size_t(value.size() / 2 + 1)));
-    auto handOver = [&] {
-        numbers.appendRows(entries);
-        entries.clear();
+    StoredNumberList stored(std::make_unique<TextPieces>(value, u';'));
+    while (stored.appendBatch(numbers)) {
         if (letEventsIn && sinceEvents.elapsed() >= eventsEvery.count()) {
             letEventsIn();
             sinceEvents.restart();
         }
-    };
-    for (QStringView piece : QStringView(value).tokenize(u';', Qt::SkipEmptyParts)) {
-        entries.push_back(piece);
-        if (entries.size() == Batch)
-            handOver();
     }
-    if (!entries.empty())
-        handOver();
 }
 
 } // namespace radixmill

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace radixmill {
 
@@ -49,7 +50,7 @@ Target targetOf(const QString& path) {
 
 } // namespace
 
-std::optional<QByteArray> ReadSettingsFile(const QString& path) {
+std::optional<SettingsFileReader> SettingsFileReader::open(const QString& path) {
     const Target target = targetOf(path);
     if (!target.status)
         return std::nullopt;
@@ -59,41 +60,82 @@ std::optional<QByteArray> ReadSettingsFile(const QString& path) {
     });
     if (fd < 0)
         fail(errno);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    SettingsFileReader reader(fd);
     struct stat status {};
     if (::fstat(fd, &status) != 0)
         fail(errno);
     if (!S_ISREG(status.st_mode))
         throw SettingsFileError(NotARegularFile(status.st_mode));
-    QByteArray bytes(qMax<qsizetype>(status.st_size + 1, 4096), Qt::Uninitialized);
+    return reader;
+}
+
+SettingsFileReader::SettingsFileReader(SettingsFileReader&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)) {}
+
+SettingsFileReader::~SettingsFileReader() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+qsizetype SettingsFileReader::readAt(qsizetype offset, char* into, qsizetype size) const {
     qsizetype got = 0;
-    for (;;) {
-        if (got == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const ssize_t read = Retried(
-            [&] { return ::read(fd, bytes.data() + got, std::size_t(bytes.size() - got)); });
+    while (got < size) {
+        const ssize_t read = Retried([&] {
+            return ::pread(fd_, into + got, static_cast<std::size_t>(size - got), offset + got);
+        });
         if (read < 0)
             fail(errno);
         if (read == 0)
             break;
         got += read;
     }
-    bytes.truncate(got);
+    return got;
+}
+
+void SettingsFileReader::readRange(qsizetype from, qsizetype to,
+                                   const std::function<void(QByteArrayView)>& take) const {
+    constexpr qsizetype Block = 1 << 20;
+    QByteArray block(Block, Qt::Uninitialized);
+    for (qsizetype at = from; to < 0 || at < to;) {
+        const qsizetype want = to < 0 ? Block : std::min(Block, to - at);
+        const qsizetype got = readAt(at, block.data(), want);
+        if (got == 0)
+            return;
+        take(QByteArrayView(block.constData(), got));
+        at += got;
+    }
+}
+
+QByteArray SettingsFileReader::readAll() const {
+    QByteArray bytes;
+    readRange(0, -1, [&](QByteArrayView block) { bytes += block; });
     return bytes;
 }
 
+std::optional<QByteArray> ReadSettingsFile(const QString& path) {
+    const std::optional<SettingsFileReader> reader = SettingsFileReader::open(path);
+    if (!reader)
+        return std::nullopt;
+    return reader->readAll();
+}
+
 void ReplaceSettingsFile(const QString& path, const std::vector<QByteArrayView>& pieces) {
+    ReplaceSettingsFile(path, [&](const SettingsPut& put) {
+        for (const QByteArrayView piece : pieces)
+            put(piece);
+        return true;
+    });
+}
+
+void ReplaceSettingsFile(const QString& path,
+                         const std::function<bool(const SettingsPut&)>& write) {
     const Target target = targetOf(path);
     if (!target.status) // a first save; the open names any failure
         QDir().mkpath(QFileInfo(QFile::decodeName(target.path)).absolutePath());
     try {
         ReplacementFile file(target.path, 0600);
-        for (const QByteArrayView piece : pieces)
-            file.write(piece);
-        file.commit();
+        if (write([&file](QByteArrayView piece) { file.write(piece); }))
+            file.commit();
     } catch (const FileError& error) {
         throw SettingsFileError(error.what());
     }

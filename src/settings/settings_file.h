@@ -8,6 +8,7 @@
 // lock file: of two closes at once the last one wins.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <QByteArray>
 #include <QByteArrayView>
@@ -24,6 +25,31 @@ class SettingsFileError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A settings file opened once for reading and read a block at a time, from
+// any offset: a file of a gigabyte is never held whole, and a file put in
+// its place meanwhile is not mixed in.
+class SettingsFileReader {
+  public:
+    // None when nothing is at the path. Throws SettingsFileError when
+    // something is there that cannot be read.
+    static std::optional<SettingsFileReader> open(const QString& path);
+    SettingsFileReader(SettingsFileReader&& other) noexcept;
+    SettingsFileReader& operator=(SettingsFileReader&&) = delete;
+    ~SettingsFileReader();
+
+    // Up to `size` bytes from `offset`: fewer only at the end of the file.
+    qsizetype readAt(qsizetype offset, char* into, qsizetype size) const;
+    // The bytes from `from` up to `to` (-1: the end of the file), handed to
+    // `take` a block at a time.
+    void readRange(qsizetype from, qsizetype to,
+                   const std::function<void(QByteArrayView)>& take) const;
+    QByteArray readAll() const;
+
+  private:
+    explicit SettingsFileReader(int fd) : fd_(fd) {}
+    int fd_ = -1;
+};
+
 // The file's bytes; none when nothing is at the path. Throws
 // SettingsFileError when something is there that cannot be read.
 std::optional<QByteArray> ReadSettingsFile(const QString& path);
@@ -31,5 +57,11 @@ std::optional<QByteArray> ReadSettingsFile(const QString& path);
 // Replaces the file (or a link's target) with the pieces, in order. On any
 // failure the former file stays as it was and SettingsFileError says why.
 void ReplaceSettingsFile(const QString& path, const std::vector<QByteArrayView>& pieces);
+
+// The same for content written a piece at a time: `write` hands each piece
+// to `put`, and answers whether the new content is to take the file's place
+// at all (false: the file stays as it was).
+using SettingsPut = std::function<void(QByteArrayView)>;
+void ReplaceSettingsFile(const QString& path, const std::function<bool(const SettingsPut&)>& write);
 
 } // namespace radixmill

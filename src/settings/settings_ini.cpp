@@ -1,118 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "settings/settings_ini.h"
 
+#include "settings/settings_ini_lines.h"
+
+#include <algorithm>
+
 namespace radixmill::ini {
 
 namespace {
 
 const QByteArrayView ByteOrderMark("\xef\xbb\xbf");
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-bool isSpecial(char c) {
-    return c == '\n' || c == '\r' || c == '"' || c == ';' || c == '=' || c == '\\';
-}
-
-bool isLineBreak(char c) {
-    return c == '\n' || c == '\r';
-}
-
-// One logical line as QSettings cuts the file: leading blanks and ";"
-// comment lines skipped, ended by a line break outside quotes (a "\" joins
-// the next physical line) or by a ";" outside quotes, which starts a comment.
-struct Line {
-    qsizetype start = 0, length = 0, equals = -1;
-    // How the file's last line left off: inside quotes, or after a "\"
-    // that takes the next byte with it.
-    bool inQuotes = false, danglingEscape = false;
-};
-
-// Cutting one logical line: `i` runs over the bytes, `start` is where the
-// line begins once blank and comment lines before it are skipped.
-struct LineScan {
-    QByteArrayView d;
-    Line& line;
-    qsizetype n = d.size(), start = 0, i = 0;
-    bool inQuotes = false;
-
-    // Moves past ordinary bytes; false at the end of the file.
-    bool skipPlain() {
-        while (i < n && !isSpecial(d[i]))
-            ++i;
-        return i < n;
-    }
-    // The byte just passed, a special one; false when it ends the line
-    // (then `i` is left on it).
-    bool take(char ch) {
-        if (ch == '=') {
-            if (!inQuotes && line.equals == -1)
-                line.equals = i - 1;
-            return true;
-        }
-        if (ch == '\\') {
-            escape();
-            return true;
-        }
-        if (ch == '"') {
-            inQuotes = !inQuotes;
-            return true;
-        }
-        if (i == start + 1) { // a line break before anything, or ";" opening a comment line
-            if (isLineBreak(ch))
-                ++start;
-            else
-                skipComment();
-            return true;
-        }
-        return endsUnlessQuoted();
-    }
-    // A "\" takes the next byte with it (a CR LF or LF CR pair counts as one).
-    // At the end of the file it would take a byte written after it: the
-    // next byte, or an LF after the CR it took.
-    void escape() {
-        line.danglingEscape = i == n;
-        if (i == n)
-            return;
-        const char first = d[i++];
-        if (i < n && ((first == '\n' && d[i] == '\r') || (first == '\r' && d[i] == '\n')))
-            ++i;
-        else if (i == n && first == '\r')
-            line.danglingEscape = true;
-    }
-    void skipComment() {
-        while (i < n && !isLineBreak(d[i]))
-            ++i;
-        while (i < n && isSpace(d[i]))
-            ++i;
-        start = i;
-    }
-    // A line break or ";" outside quotes ends the line.
-    bool endsUnlessQuoted() {
-        if (inQuotes)
-            return true;
-        --i;
-        return false;
-    }
-};
-
-bool nextLine(QByteArrayView d, qsizetype& pos, Line& line) {
-    line.equals = -1;
-    line.danglingEscape = false;
-    LineScan scan{d, line};
-    scan.start = pos;
-    while (scan.start < scan.n && isSpace(d[scan.start]))
-        ++scan.start;
-    scan.i = scan.start;
-    while (scan.skipPlain() && scan.take(d[scan.i++])) {
-    }
-    line.inQuotes = scan.inQuotes;
-    pos = scan.i;
-    line.start = scan.start;
-    line.length = scan.i - scan.start;
-    return line.length > 0;
-}
 
 // A key or group name as written: "%XX" and "%UXXXX" escapes, "\" for "/".
 QString decodedKey(QByteArrayView bytes) {
@@ -152,20 +49,6 @@ QString decodedKey(QByteArrayView bytes) {
     return result;
 }
 
-// Where the physical line holding a logical line ends: past a comment that
-// follows it, before its line break (`withBreak`: after it).
-qsizetype physicalEnd(QByteArrayView d, qsizetype end, bool withBreak) {
-    const qsizetype n = d.size();
-    if (end < n && d[end] == ';')
-        while (end < n && !isLineBreak(d[end]))
-            ++end;
-    if (withBreak && end < n && d[end] == '\r')
-        ++end;
-    if (withBreak && end < n && d[end] == '\n')
-        ++end;
-    return end;
-}
-
 // The group prefix of keys below a header line ("" for [General]).
 QString groupOf(QByteArrayView header) {
     qsizetype close = header.indexOf(']');
@@ -181,10 +64,10 @@ QString groupOf(QByteArrayView header) {
 
 // Where a new group goes: before the first that sorts after it, else at
 // the end, with the blank line QSettings puts between groups.
-void placeNewGroup(KeyScan& scan, QByteArrayView d, qsizetype begin, QStringView section,
-                   std::optional<qsizetype> laterGroup) {
-    scan.insertAt = laterGroup.value_or(d.size());
-    if (!laterGroup && d.sliced(begin).trimmed().size() > 0)
+void placeNewGroup(KeyScan& scan, bool textAfterBegin, QStringView section,
+                   std::optional<qsizetype> laterGroup, qsizetype size) {
+    scan.insertAt = laterGroup.value_or(size);
+    if (!laterGroup && textAfterBegin)
         scan.insertPrefix = "\n";
     scan.insertPrefix += '[';
     AppendEncodedKey(scan.insertPrefix, section);
@@ -193,57 +76,39 @@ void placeNewGroup(KeyScan& scan, QByteArrayView d, qsizetype begin, QStringView
         scan.insertSuffix = "\n";
 }
 
-// A new line starts on a line of its own. The file's last line may run to
-// its end unfinished: inside quotes (which would take a line break), after
-// a "\" that would take the next byte, or just without a line break. It is
-// finished first.
-void closeLastLine(KeyScan& scan, QByteArrayView d, qsizetype begin, const Line& last) {
-    const bool openAtEnd =
-        scan.insertAt == d.size() && last.length > 0 && last.start + last.length == d.size();
-    if (!openAtEnd) {
-        if (scan.insertAt > begin && !isLineBreak(d[scan.insertAt - 1]))
-            scan.insertPrefix.prepend('\n');
-        return;
-    }
-    QByteArray closing = last.danglingEscape ? "\n" : "";
-    if (last.inQuotes)
-        closing += '"';
-    closing += '\n';
-    scan.insertPrefix.prepend(closing);
-}
+} // namespace
+
+// Outside the anonymous namespace: KeyScanStream's state holds one.
+
+// What the scan needs to know of the file as a whole.
+struct FileEnd {
+    qsizetype begin = 0;         // where settings start (past a byte order mark)
+    qsizetype size = 0;          // the file's length
+    bool textAfterBegin = false; // anything but blanks from `begin` on
+    bool endsInLineBreak = false;
+};
 
 // One pass over the file's logical lines, following the group they are in.
 class KeyScanner {
   public:
-    KeyScanner(QByteArrayView d, QStringView section, QStringView key)
-        : d_(d), section_(section), key_(key), targetGroup_(section.toString() + u'/'),
+    KeyScanner(QStringView section, QStringView key)
+        : section_(section), key_(key), targetGroup_(section.toString() + u'/'),
           target_(targetGroup_ + key.toString()) {}
 
-    // Reads the lines of `d_.first(end)` from `pos`.
-    void read(qsizetype pos, qsizetype end) {
-        const QByteArrayView part = d_.first(end);
-        while (nextLine(part, pos, line_)) {
-            last_ = line_;
-            visit();
-        }
-    }
+    // Needs the whole of a line that was cut short: the key or group name,
+    // or all of a line that is no setting.
+    bool incomplete() const { return incomplete_; }
 
-    KeyScan finish(qsizetype begin) {
-        if (!targetSeen_)
-            placeNewGroup(scan_, d_, begin, section_, laterGroup_);
-        closeLastLine(scan_, d_, begin, last_);
-        return std::move(scan_);
-    }
-
-  private:
-    void visit() {
-        const QByteArrayView text = d_.sliced(line_.start, line_.length);
-        const qsizetype end = line_.start + line_.length;
+    void visit(const LogicalLine& line) {
+        last_ = line;
+        const QByteArrayView text = line.head;
         if (text.startsWith('[')) {
-            enterGroup(text, end);
+            incomplete_ |= !line.whole && text.indexOf(']') < 0;
+            enterGroup(line);
             return;
         }
-        if (line_.equals < 0) {
+        if (line.equals < 0) {
+            incomplete_ |= !line.whole && text.startsWith(ByteOrderMark);
             const bool stray = !text.startsWith(';');
             scan_.strayLines |= stray;
             scan_.strayBesidesMark |=
@@ -251,26 +116,48 @@ class KeyScanner {
             return;
         }
         scan_.anySettings = true;
+        if (line.equals - line.start > text.size()) {
+            incomplete_ = true;
+            return;
+        }
         // QSettings trims a key of every blank, form feeds and vertical tabs included.
-        const QString name =
-            decodedKey(d_.sliced(line_.start, line_.equals - line_.start).trimmed());
+        const QString name = decodedKey(text.first(line.equals - line.start).trimmed());
         // The same key in the group itself and as "Group\Key" above every
         // group: QSettings reads the group's, wherever each stands.
         if (group_.size() + name.size() == target_.size() && group_ + name == target_ &&
             (inTarget_ || !valueInTarget_)) {
             valueInTarget_ = inTarget_;
-            scan_.valueBegin = line_.equals + 1;
-            scan_.valueEnd = end;
-            scan_.replaceEnd = physicalEnd(d_, end, false);
+            scan_.valueBegin = line.equals + 1;
+            scan_.valueEnd = line.end;
+            scan_.replaceEnd = line.replaceEnd;
+            scan_.valueQuotes = line.valueQuotes;
+            scan_.valueEscapes = line.valueEscapes;
         }
         // Keys of a group QSettings wrote are sorted: a new one goes in its place.
         if (inTarget_ && !placed_) {
             placed_ = name > key_;
-            scan_.insertAt = placed_ ? line_.start : physicalEnd(d_, end, true);
+            insertAt(placed_ ? line.start : line.breakEnd,
+                     placed_ ? line.breakBeforeStart : line.breakBeforeBreakEnd);
         }
     }
 
-    void enterGroup(QByteArrayView text, qsizetype end) {
+    KeyScan finish(const FileEnd& file) {
+        if (!targetSeen_) {
+            placeNewGroup(scan_, file.textAfterBegin, section_, laterGroup_, file.size);
+            insertAfterBreak_ = laterGroup_ ? laterGroupAfterBreak_ : file.endsInLineBreak;
+        }
+        closeLastLine(file);
+        return std::move(scan_);
+    }
+
+  private:
+    void insertAt(qsizetype at, bool afterBreak) {
+        scan_.insertAt = at;
+        insertAfterBreak_ = afterBreak;
+    }
+
+    void enterGroup(const LogicalLine& line) {
+        const QByteArrayView text = line.head;
         scan_.anySettings = true;
         scan_.strayLines |= text.indexOf(']') < 0;
         scan_.strayBesidesMark |= text.indexOf(']') < 0;
@@ -278,46 +165,110 @@ class KeyScanner {
         inTarget_ = group_ == targetGroup_;
         // QSettings writes its groups sorted by name: a new one goes before
         // the first that sorts after it.
-        if (!laterGroup_ && !group_.isEmpty() && QStringView(group_).chopped(1) > section_)
-            laterGroup_ = line_.start;
+        if (!laterGroup_ && !group_.isEmpty() && QStringView(group_).chopped(1) > section_) {
+            laterGroup_ = line.start;
+            laterGroupAfterBreak_ = line.breakBeforeStart;
+        }
         if (inTarget_) {
             targetSeen_ = true;
             placed_ = false;
-            scan_.insertAt = physicalEnd(d_, end, true);
+            insertAt(line.breakEnd, line.breakBeforeBreakEnd);
         }
     }
 
-    QByteArrayView d_;
+    // A new line starts on a line of its own. The file's last line may run
+    // to its end unfinished: inside quotes (which would take a line break),
+    // after a "\" that would take the next byte, or just without a line
+    // break. It is finished first.
+    void closeLastLine(const FileEnd& file) {
+        const bool openAtEnd =
+            scan_.insertAt == file.size && last_.end > last_.start && last_.end == file.size;
+        if (!openAtEnd) {
+            if (scan_.insertAt > file.begin && !insertAfterBreak_)
+                scan_.insertPrefix.prepend('\n');
+            return;
+        }
+        QByteArray closing = last_.danglingEscape ? "\n" : "";
+        if (last_.inQuotes)
+            closing += '"';
+        closing += '\n';
+        scan_.insertPrefix.prepend(closing);
+    }
+
     QStringView section_, key_;
     QString targetGroup_, target_, group_;
     KeyScan scan_;
-    Line line_, last_;
+    LogicalLine last_;
     bool inTarget_ = false, targetSeen_ = false, placed_ = false, valueInTarget_ = false;
+    bool insertAfterBreak_ = false, laterGroupAfterBreak_ = false, incomplete_ = false;
     std::optional<qsizetype> laterGroup_;
 };
+
+namespace {
+
+// The start of a line is kept up to this; a longer key or group name (none
+// that QSettings or this program writes) has the file read whole.
+constexpr qsizetype KeptHead = 1 << 16;
 
 } // namespace
 
 KeyScan ScanForKey(QByteArrayView d, QStringView section, QStringView key) {
-    KeyScanner scanner(d, section, key);
+    KeyScanner scanner(section, key);
+    const auto visit = [&](const LogicalLine& line) { scanner.visit(line); };
+    LineCutter whole(d.size());
+    qsizetype begin = 0;
     if (!d.startsWith(ByteOrderMark)) {
-        scanner.read(0, d.size());
-        return scanner.finish(0);
+        LineCutter::cutWhole(d, 0, visit, whole);
+    } else {
+        // QSettings looks for group headers past a byte order mark, but reads
+        // the keys before the first header with the mark as part of their
+        // first line: a mark alone on that line is a line that is not a
+        // setting.
+        begin = 3;
+        qsizetype firstHeader = d.size();
+        LineCutter past(d.size(), 3);
+        LineCutter::cutWhole(
+            d.sliced(3), 3,
+            [&](const LogicalLine& line) {
+                if (line.head.startsWith('['))
+                    firstHeader = std::min(firstHeader, line.start);
+            },
+            past);
+        LineCutter before(d.size());
+        LineCutter::cutWhole(d.first(firstHeader), 0, visit, before);
+        whole = LineCutter(d.size(), firstHeader);
+        LineCutter::cutWhole(d.sliced(firstHeader), firstHeader, visit, whole);
     }
-    // QSettings looks for group headers past a byte order mark, but reads
-    // the keys before the first header with the mark as part of their first
-    // line: a mark alone on that line is a line that is not a setting.
-    qsizetype pos = 3;
-    Line line;
-    qsizetype firstHeader = d.size();
-    while (nextLine(d, pos, line))
-        if (d[line.start] == '[') {
-            firstHeader = line.start;
-            break;
-        }
-    scanner.read(0, firstHeader);
-    scanner.read(firstHeader, d.size());
-    return scanner.finish(3);
+    return scanner.finish({begin, d.size(), !d.sliced(begin).trimmed().isEmpty(),
+                           !d.isEmpty() && (d.back() == '\n' || d.back() == '\r')});
+}
+
+struct KeyScanStream::Scanner {
+    Scanner(QStringView section, QStringView key) : keys(section, key) {}
+    KeyScanner keys;
+    LineCutter lines{KeptHead};
+    QByteArray start; // the file's first bytes, for a byte order mark
+};
+
+KeyScanStream::KeyScanStream(QStringView section, QStringView key)
+    : scanner_(std::make_unique<Scanner>(section, key)) {}
+
+KeyScanStream::~KeyScanStream() = default;
+
+void KeyScanStream::feed(QByteArrayView block) {
+    Scanner& s = *scanner_;
+    if (s.start.size() < 3)
+        s.start += block.first(std::min<qsizetype>(block.size(), 3 - s.start.size()));
+    s.lines.feed(block, [&](const LogicalLine& line) { s.keys.visit(line); });
+}
+
+std::optional<KeyScan> KeyScanStream::finish() {
+    Scanner& s = *scanner_;
+    s.lines.finish([&](const LogicalLine& line) { s.keys.visit(line); });
+    if (s.keys.incomplete() || s.start.startsWith(ByteOrderMark))
+        return std::nullopt;
+    return s.keys.finish(
+        {0, s.lines.size(), s.lines.lastNonBlank() >= 0, s.lines.endsInLineBreak()});
 }
 
 EditedFile WithValue(QByteArrayView file, const KeyScan& scan, QStringView key,

@@ -8,6 +8,9 @@
 // as QSettings would write it.
 #pragma once
 
+#include "core/text_store.h"
+
+#include <memory>
 #include <optional>
 #include <QByteArray>
 #include <QByteArrayView>
@@ -23,6 +26,9 @@ struct KeyScan {
     // ends at `replaceEnd`.
     std::optional<qsizetype> valueBegin;
     qsizetype valueEnd = 0, replaceEnd = 0;
+    // In that value: how many quotes (counted up to 3), and whether a "\".
+    int valueQuotes = 0;
+    bool valueEscapes = false;
     // Where a new "key=value" line goes when the key has no value yet, and
     // the text that must precede it there (a line break, a group header).
     qsizetype insertAt = 0;
@@ -33,9 +39,32 @@ struct KeyScan {
     // line; `strayBesidesMark` leaves it out.
     bool anySettings = false;
     bool strayLines = false, strayBesidesMark = false;
+
+    bool operator==(const KeyScan&) const = default;
 };
 
 KeyScan ScanForKey(QByteArrayView file, QStringView section, QStringView key);
+
+// The same scan of a file given a block at a time, holding no more of it
+// than the start of each line: a value of a gigabyte costs nothing.
+class KeyScanStream {
+  public:
+    KeyScanStream(QStringView section, QStringView key);
+    ~KeyScanStream();
+    KeyScanStream(const KeyScanStream&) = delete;
+    KeyScanStream& operator=(const KeyScanStream&) = delete;
+
+    // The next bytes of the file.
+    void feed(QByteArrayView block);
+    // After the last block. None where the file must be scanned whole to
+    // tell (a byte order mark at its start, a key or group name of more
+    // than 64 KiB): ScanForKey then.
+    std::optional<KeyScan> finish();
+
+  private:
+    struct Scanner;
+    std::unique_ptr<Scanner> scanner_;
+};
 
 // A value as QSettings hands it back through value().toString(): quotes,
 // escapes and "@" forms undone, a bare list ("a, b") joined by ", ". No
@@ -50,6 +79,38 @@ DecodedValue DecodeValue(QByteArrayView raw);
 
 // The text QSettings writes after "=" for a string value.
 void AppendEncodedValue(QByteArray& out, QStringView value);
+
+// The same written a piece at a time, for a value too long to hold twice:
+// the form of the whole is told first, then its pieces, in order, are
+// appended to `out` as they come (the caller may take bytes out between
+// pieces).
+class ValueEncoder {
+  public:
+    // What the whole value holds that changes how it is written: quotes
+    // around it (it holds ";", "," or "=", or starts or ends with a blank),
+    // a NUL ("@String(...)"), a "@" at its start.
+    struct Form {
+        bool quoted = false, hasNull = false, startsWithAt = false;
+    };
+    static Form formOf(QStringView value);
+
+    ValueEncoder(QByteArray& out, Form form);
+    ~ValueEncoder();
+    ValueEncoder(const ValueEncoder&) = delete;
+    ValueEncoder& operator=(const ValueEncoder&) = delete;
+
+    void put(ListText piece);
+    // After the last piece.
+    void finish();
+
+  private:
+    class Escaper;
+    template <class Unit> void putUnits(const Unit* units, qsizetype count);
+
+    QByteArray& out_;
+    Form form_;
+    std::unique_ptr<Escaper> escaper_;
+};
 // A key or group name as QSettings writes it ("Zip Codes" -> "Zip%20Codes").
 void AppendEncodedKey(QByteArray& out, QStringView key);
 

@@ -4,6 +4,8 @@
 // goes through each direction in one pass into one buffer.
 #include "settings/settings_ini.h"
 
+#include <algorithm>
+#include <array>
 #include <QStringDecoder>
 #include <QStringList>
 #include <vector>
@@ -213,25 +215,26 @@ DecodedValue DecodeValue(QByteArrayView raw) {
     return {items.join(QStringLiteral(", ")), false};
 }
 
-namespace {
-
-// QSettings' escaping of a string, one UTF-16 unit at a time, into a buffer
-// sized for the worst case. Valid UTF-16 is taken for granted: a lone
-// surrogate becomes U+FFFD.
-class Escaper {
+// QSettings' escaping of a string, one UTF-16 unit (or Latin-1 byte) at a
+// time, into a buffer sized for the worst case. Valid UTF-16 is taken for
+// granted: a lone surrogate becomes U+FFFD.
+class ValueEncoder::Escaper {
   public:
-    explicit Escaper(char* out) : w_(out) {}
-    void put(QStringView text) {
-        const char16_t* p = text.utf16();
-        for (const char16_t* end = p + text.size(); p != end; ++p) {
-            const char16_t ch = *p;
+    // At most this many bytes a unit ("\x1f", or UTF-8), six for "\xfeff".
+    static constexpr qsizetype MostBytes = 6;
+
+    // Escapes `count` units from `p` into `out`; returns the end.
+    template <class Unit> char* put(char* out, const Unit* p, qsizetype count) {
+        w_ = out;
+        for (const Unit* end = p + count; p != end; ++p) {
+            const auto ch = static_cast<char16_t>(*p);
             if (ch >= 0x20 && ch < 0x7F && ch != u'"' && ch != u'\\' && !escapeNextDigit_)
                 *w_++ = static_cast<char>(ch);
             else
                 putSpecial(ch);
         }
+        return w_;
     }
-    char* end() const { return w_; }
 
   private:
     void putHex(char16_t ch) {
@@ -249,12 +252,12 @@ class Escaper {
     void putSpecial(char16_t ch);
     void putUtf8(char16_t ch);
 
-    char* w_;
+    char* w_ = nullptr;
     bool escapeNextDigit_ = false; // "\x1" then "2" would read as "\x12"
     char16_t high_ = 0;            // a high surrogate waiting for its pair
 };
 
-void Escaper::putSpecial(char16_t ch) {
+void ValueEncoder::Escaper::putSpecial(char16_t ch) {
     if (escapeNextDigit_ && ch < 0x80 && hexValue(static_cast<char>(ch)) >= 0) {
         putHex(ch);
         return;
@@ -285,7 +288,7 @@ void Escaper::putSpecial(char16_t ch) {
     }
 }
 
-void Escaper::putUtf8(char16_t ch) {
+void ValueEncoder::Escaper::putUtf8(char16_t ch) {
     if (high_ && QChar::isLowSurrogate(ch)) {
         const char32_t code = QChar::surrogateToUcs4(high_, ch);
         high_ = 0;
@@ -317,34 +320,71 @@ void Escaper::putUtf8(char16_t ch) {
     }
 }
 
-} // namespace
+ValueEncoder::Form ValueEncoder::formOf(QStringView value) {
+    Form form;
+    form.hasNull = value.contains(QChar(0));
+    form.startsWithAt = value.startsWith(u'@');
+    form.quoted =
+        !value.isEmpty() && ((!form.hasNull && !form.startsWithAt && value.front() == u' ') ||
+                             (!form.hasNull && value.back() == u' '));
+    form.quoted =
+        form.quoted || value.contains(u';') || value.contains(u',') || value.contains(u'=');
+    return form;
+}
 
-void AppendEncodedValue(QByteArray& out, QStringView value) {
+ValueEncoder::ValueEncoder(QByteArray& out, Form form)
+    : out_(out), form_(form), escaper_(std::make_unique<Escaper>()) {
     // A string holding NUL travels as "@String(...)"; one starting with "@"
     // gets a second "@", so it is not taken for another type.
-    const bool hasNull = value.contains(QChar(0));
-    const bool hasAt = !hasNull && value.startsWith(u'@');
-    // Quoted where it holds ";", "," or "=", or starts or ends with a blank.
-    bool quoted = !value.isEmpty() && ((!hasNull && !hasAt && value.front() == u' ') ||
-                                       (!hasNull && value.back() == u' '));
-    quoted = quoted || value.contains(u';') || value.contains(u',') || value.contains(u'=');
-    const qsizetype start = out.size();
-    // At most four bytes a unit ("\x1f", or UTF-8), six for "\xfeff".
-    out.resize(start + 4 * value.size() + 2 * value.count(QChar(0xFEFF)) + 16);
-    Escaper escaper(out.data() + start + (quoted ? 1 : 0));
-    if (hasNull)
-        escaper.put(u"@String(");
-    else if (hasAt)
-        escaper.put(u"@");
-    escaper.put(value);
-    if (hasNull)
-        escaper.put(u")");
-    char* end = escaper.end();
-    if (quoted) {
-        out[start] = '"';
-        *end++ = '"';
+    if (form_.quoted)
+        out_ += '"';
+    if (form_.hasNull)
+        put(QStringView(u"@String("));
+    else if (form_.startsWithAt)
+        put(QStringView(u"@"));
+}
+
+ValueEncoder::~ValueEncoder() = default;
+
+template <class Unit> void ValueEncoder::putUnits(const Unit* units, qsizetype count) {
+    // A short piece (an entry of a list, its ";") goes through the stack:
+    // one call on the buffer, not a resize and a truncation.
+    constexpr qsizetype Short = 64;
+    if (count <= Short) {
+        std::array<char, Escaper::MostBytes * Short> escaped;
+        const char* const end = escaper_->put(escaped.data(), units, count);
+        out_.append(escaped.data(), end - escaped.data());
+        return;
     }
-    out.truncate(end - out.constData());
+    // In slices, so the buffer grows by a bounded step whatever the text.
+    constexpr qsizetype Slice = 1 << 16;
+    for (qsizetype at = 0; at < count; at += Slice) {
+        const qsizetype n = std::min(Slice, count - at);
+        const qsizetype start = out_.size();
+        out_.resize(start + Escaper::MostBytes * n);
+        char* const end = escaper_->put(out_.data() + start, units + at, n);
+        out_.truncate(end - out_.constData());
+    }
+}
+
+void ValueEncoder::put(ListText piece) {
+    if (piece.isWide())
+        putUnits(piece.utf16().utf16(), piece.size());
+    else
+        putUnits(reinterpret_cast<const unsigned char*>(piece.latin1().data()), piece.size());
+}
+
+void ValueEncoder::finish() {
+    if (form_.hasNull)
+        put(QStringView(u")"));
+    if (form_.quoted)
+        out_ += '"';
+}
+
+void AppendEncodedValue(QByteArray& out, QStringView value) {
+    ValueEncoder encoder(out, ValueEncoder::formOf(value));
+    encoder.put(value);
+    encoder.finish();
 }
 
 } // namespace radixmill::ini

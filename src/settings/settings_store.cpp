@@ -5,19 +5,25 @@
 #include "settings/settings_ini.h"
 
 #include <QStandardPaths>
+#include <utility>
 
 namespace radixmill {
 
-namespace {
-
-const QString NoSettings =
-    QStringLiteral("nothing in it can be read as settings; it is kept as it is");
-
-bool holdsNoSettings(const ini::KeyScan& scan) {
-    return !scan.anySettings && scan.strayBesidesMark;
+std::unique_ptr<ValuePieces> SettingsStore::readPieces(const QString& application,
+                                                       const QString& section, const QString& key,
+                                                       char16_t boundary) const {
+    return std::make_unique<TextPieces>(read(application, section, key, QString()), boundary);
 }
 
-} // namespace
+void SettingsStore::writePieces(const QString& application, const QString& section,
+                                const QString& key, ini::ValueEncoder::Form,
+                                const std::function<bool(ListText&)>& next,
+                                const std::function<void()>&) {
+    QString value;
+    for (ListText piece; next(piece);)
+        piece.visit([&value](auto text) { value += text; });
+    write(application, section, key, value);
+}
 
 QString FileSettingsStore::fileOf(const QString& application) {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -27,25 +33,28 @@ QString FileSettingsStore::fileOf(const QString& application) {
 QString FileSettingsStore::read(const QString& application, const QString& section,
                                 const QString& key, const QString& fallback) const {
     const QString path = fileOf(application);
-    QString problem;
     try {
-        const std::optional<QByteArray> file = ReadSettingsFile(path);
+        const std::optional<SettingsFileReader> file = SettingsFileReader::open(path);
         if (!file)
             return fallback;
-        const ini::KeyScan scan = ini::ScanForKey(*file, section, key);
-        if (holdsNoSettings(scan))
-            problem = NoSettings;
-        if (scan.valueBegin)
-            return ini::DecodeValue(QByteArrayView(*file).sliced(*scan.valueBegin,
-                                                                 scan.valueEnd - *scan.valueBegin))
-                .text.value_or(fallback);
+        const ini::KeyScan scan = ScanSettingsFile(*file, section, key);
+        if (HoldsNoSettings(scan))
+            noteReadProblem(path, QString::fromLatin1(NoSettingsReason));
+        if (!scan.valueBegin)
+            return fallback;
+        QByteArray raw;
+        file->readRange(*scan.valueBegin, scan.valueEnd, [&](QByteArrayView b) { raw += b; });
+        return ini::DecodeValue(raw).text.value_or(fallback);
     } catch (const SettingsFileError& error) {
-        problem = QString::fromLocal8Bit(error.what());
+        noteReadProblem(path, QString::fromLocal8Bit(error.what()));
     }
-    if (!problem.isEmpty() && readProblem_.isEmpty())
+    return fallback;
+}
+
+void FileSettingsStore::noteReadProblem(const QString& path, const QString& problem) const {
+    if (readProblem_.isEmpty())
         readProblem_ = QStringLiteral("The settings could not be read from %1: %2")
                            .arg(QuotedName(path), problem);
-    return fallback;
 }
 
 QString FileSettingsStore::takeReadProblem() {
@@ -55,22 +64,34 @@ QString FileSettingsStore::takeReadProblem() {
     return readProblem_;
 }
 
+std::unique_ptr<ValuePieces> FileSettingsStore::readPieces(const QString& application,
+                                                           const QString& section,
+                                                           const QString& key,
+                                                           char16_t boundary) const {
+    const QString path = fileOf(application);
+    return FileValuePieces(path, section, key, boundary, [this, path](const QString& problem) {
+        noteReadProblem(path, problem);
+    });
+}
+
 void FileSettingsStore::write(const QString& application, const QString& section,
                               const QString& key, const QString& value) {
+    bool given = false;
+    writePieces(application, section, key, ini::ValueEncoder::formOf(value),
+                [&](ListText& piece) {
+                    piece = QStringView(value);
+                    return !std::exchange(given, true);
+                },
+                {});
+}
+
+void FileSettingsStore::writePieces(const QString& application, const QString& section,
+                                    const QString& key, ini::ValueEncoder::Form form,
+                                    const std::function<bool(ListText&)>& next,
+                                    const std::function<void()>& letEventsIn) {
     const QString path = fileOf(application);
     try {
-        const QByteArray file = ReadSettingsFile(path).value_or(QByteArray());
-        const ini::KeyScan scan = ini::ScanForKey(file, section, key);
-        if (holdsNoSettings(scan))
-            throw SettingsWriteError(path, NoSettings);
-        QByteArray encoded;
-        ini::AppendEncodedValue(encoded, value);
-        // Rewriting a file with what it holds changes nothing.
-        if (scan.valueBegin && QByteArrayView(file).sliced(
-                                   *scan.valueBegin, scan.valueEnd - *scan.valueBegin) == encoded)
-            return;
-        const ini::EditedFile edited = ini::WithValue(file, scan, key, std::move(encoded));
-        ReplaceSettingsFile(path, {edited.before, edited.middle, edited.after});
+        WriteFileValue(path, section, key, form, next, letEventsIn);
     } catch (const SettingsFileError& error) {
         throw SettingsWriteError(path, QString::fromLocal8Bit(error.what()));
     }

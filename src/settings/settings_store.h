@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/quoting.h"
+#include "settings/settings_stream.h"
 
 #include <QMap>
 #include <QString>
@@ -29,6 +30,21 @@ class SettingsStore {
     // Why reads fell back to their defaults (which file, the system's
     // reason), once: the empty text when they did not, or were told already.
     virtual QString takeReadProblem() { return {}; }
+
+    // For a value too long to hold twice (the number list): the stored
+    // string a piece at a time, each piece ending just after a `boundary`
+    // character or at the value's end; no pieces when the key has no value.
+    // A problem found meanwhile is told by takeReadProblem() afterwards.
+    virtual std::unique_ptr<ValuePieces> readPieces(const QString& application,
+                                                    const QString& section, const QString& key,
+                                                    char16_t boundary) const;
+    // Stores a string handed out a piece at a time by `next` (false after
+    // the last), of the form `form`; `letEventsIn` runs every so often
+    // while a long one is written. Throws SettingsWriteError.
+    virtual void writePieces(const QString& application, const QString& section, const QString& key,
+                             ini::ValueEncoder::Form form,
+                             const std::function<bool(ListText&)>& next,
+                             const std::function<void()>& letEventsIn);
 };
 
 class SettingsWriteError : public std::runtime_error {
@@ -51,10 +67,17 @@ class FileSettingsStore : public SettingsStore {
     void write(const QString& application, const QString& section, const QString& key,
                const QString& value) override;
     QString takeReadProblem() override;
+    std::unique_ptr<ValuePieces> readPieces(const QString& application, const QString& section,
+                                            const QString& key, char16_t boundary) const override;
+    void writePieces(const QString& application, const QString& section, const QString& key,
+                     ini::ValueEncoder::Form form, const std::function<bool(ListText&)>& next,
+                     const std::function<void()>& letEventsIn) override;
 
     static QString fileOf(const QString& application);
 
   private:
+    void noteReadProblem(const QString& path, const QString& problem) const;
+
     mutable QString readProblem_;
     bool readProblemTold_ = false;
 };

@@ -2,6 +2,7 @@
 // The number list kept in the settings file while the user works, by the
 // same rules as at the close, and never after the close's own save.
 #include "app/number_list_keeper.h"
+#include "settings/number_list_setting.h"
 #include "support/files.h"
 #include "window_fixture.h"
 
@@ -41,10 +42,10 @@ TEST(NumberListKeeperTest, WritesInOrderAndSettlesBeforeTheCloseSaves) {
     ListItemModel rows(list);
     std::vector<QString> written; // read once `ended` says the write is done
     std::atomic<int> started{0}, ended{0};
-    NumberListKeeper keeper(rows, list, [&](const QString& value) {
+    NumberListKeeper keeper(rows, list, [&](const ListModel& copy) {
         ++started;
         QThread::msleep(300);
-        written.push_back(value);
+        written.push_back(NumberListValue(copy));
         ++ended;
     });
     keeper.setQuietTime(std::chrono::milliseconds(10));

@@ -29,6 +29,7 @@ run() {
       sleep 0.1
     done
     sleep "$3"
+    cat "/proc/$!/comm" >name
     kill "-$4" $!
     { wait $!; } 2>/dev/null || true' - "$folder" "$program" "$@"
 }
@@ -40,6 +41,7 @@ fail() {
 
 run 1 TERM "a list.txt" -- -second.txt
 grep -qF 'kept;10;FF;777;;' "$conf" || fail "the opened files are not after the kept list"
+[[ $(<"$folder/name") == radixmill ]] || fail "the process is named $(<"$folder/name")"
 run 3 KILL third.txt
 grep -qF 'kept;10;FF;777;ABC;;' "$conf" || fail "the edit before the kill is lost"
 [[ $(ls -A "$folder/config") == Quillmere.conf ]] || fail "left behind: $(ls -A "$folder/config")"

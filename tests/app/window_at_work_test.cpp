@@ -200,10 +200,22 @@ TEST_F(WindowTest, ARowWithAVeryLongTextPaintsAPrefixAndKeepsTheWholeText) {
     EXPECT_EQ(w.form().listView1.mainTextView(1), huge) << "the stored text stays whole";
 }
 
-TEST_F(WindowTest, RestoresAListOfManyBatchesInOrder) {
-    WriteSetting(settings, ZipCodesKey, numbersUpTo(140'000));
-    const ListModel& numbers = openWindow().form().listView1;
-    ASSERT_EQ(numbers.entryCount(), 140'000);
+TEST_F(WindowTest, RestoresAListOfManyBatchesInOrderBeforeAnyClick) {
+    // Long enough to take more than one slice of the fill, even unoptimised.
+    constexpr int Count = 1'000'000;
+    WriteSetting(settings, ZipCodesKey, numbersUpTo(Count));
+    MainWindow& w = openWindow(false);
+    const ListModel& numbers = w.form().listView1;
+    // A click while the list fills meets the whole list: the number it adds
+    // comes last.
+    int closedAt = 0;
+    QTimer::singleShot(0, &w, [&] { closedAt = numbers.entryCount(), w.close(); });
+    dialogs.answers = {"added"};
+    QTest::mouseClick(control<QPushButton>("PushButton6"), Qt::LeftButton);
+    EXPECT_LT(closedAt, Count) << "the window answers while the click waits";
+    EXPECT_EQ(ReadSetting(settings, ZipCodesKey, {}).count(';'), Count) << "saved whole";
+    ASSERT_EQ(numbers.entryCount(), Count + 1);
+    EXPECT_EQ(numbers.mainText(Count + 1), "added");
     for (int i : {1, 65'536, 65'537, 131'073, 140'000})
         EXPECT_EQ(numbers.mainText(i), QString::number(i));
 }

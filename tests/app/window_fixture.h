@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -124,7 +125,7 @@ class WindowTest : public ::testing::Test {
         window.reset();
     }
 
-    MainWindow& openWindow() {
+    MainWindow& openWindow(bool waitForTheList = true) {
         window = std::make_unique<MainWindow>(MainWindowServices{
             programFolder.path(), settings, dialogs, random, opener, waiter, *windowClipboard,
             spreadsheets, [this] { return secondsSinceMidnight; },
@@ -132,6 +133,10 @@ class WindowTest : public ::testing::Test {
         window->load();
         window->show();
         QApplication::processEvents();
+        // The list fills a slice at a time; a busy machine needs more slices.
+        for (QDeadlineTimer deadline(10'000);
+             waitForTheList && !window->numberListRestored() && !deadline.hasExpired();)
+            QApplication::processEvents();
         return *window;
     }
 

@@ -134,6 +134,14 @@ TEST_F(CommandLineTest, LineRules) {
     const Outcome r = run({"convert", "--form", "results", file("split.txt", split)});
     EXPECT_EQ(r.out.count('\n'), split.count('\n'));
     EXPECT_FALSE(r.out.contains("\n0\n"));
+
+    // A byte order mark is left out at the file's start only, as the window
+    // reads the file.
+    const Outcome marks = run({"convert", "--form", "clipboard",
+                               file("marks.txt", "\xEF\xBB\xBF"
+                                                 "1\n\xEF\xBB\xBF\n")});
+    EXPECT_EQ(marks.out, "1\tDecimal To Hexadecimal\t1\r\n"
+                         "\xEF\xBB\xBF\tDecimal To Hexadecimal\t0\r\n");
 }
 
 TEST_F(CommandLineTest, AFailedLineKeepsItsRowAndIsNamed) {

@@ -3,6 +3,7 @@
 #include "support/doubles.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 using radixmill::ListModel;
 using radixmill::ListModelError;
@@ -110,4 +111,70 @@ TEST(ListModel, TracksTheCurrentRowThroughRemovals) {
     list.setCurrentRow(1);
     list.clearRows();
     EXPECT_FALSE(list.currentRow());
+}
+
+TEST(ListModel, HoldsEveryTextExactlyAsReceived) {
+    ListModel list;
+    list.addColumn("Number(s)");
+    const QString texts[] = {"12",
+                             "",
+                             QString::fromUtf16(u"\u00e9\u00ff"),
+                             "\u20ac 5",
+                             "\t\r\n ",
+                             QString(1, QChar(0xD800)) + "7",
+                             QString(5000, QChar(0xDC00)),
+                             QString(QChar(0))};
+    for (const QString& text : texts)
+        list.appendRow(text);
+    list.appendRows(std::vector<QStringView>{u"x", u"\u0100"});
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(list.mainText(i + 1), texts[i]) << i;
+    EXPECT_EQ(list.mainText(10), QString(QChar(0x100)));
+    EXPECT_FALSE(list.textView(1, 1).isWide()) << "Latin-1 texts take a byte a character";
+    EXPECT_TRUE(list.textView(6, 1).isWide());
+    ListModel results;
+    for (const int row : {7, 6, 7}) // a text of its own allocation, and a short one
+        results.appendRowSharing(list.mainTextView(row).utf16(), list, row);
+    list.clearRows();
+    EXPECT_EQ(results.mainText(1), texts[6]);
+    EXPECT_EQ(results.mainText(2), texts[5]);
+    EXPECT_EQ(results.mainText(3), texts[6]);
+}
+
+// Random appends, sub-texts and removals against a plain copy of the table;
+// results share the number list's texts and outlive its clearing.
+TEST(ListModel, FollowsAPlainTableThroughRandomChanges) {
+    ListModel numbers;
+    numbers.addColumn("Number(s)");
+    ListModel table(true);
+    for (const char* title : {"Number(s)", "Conversion", "Result"})
+        table.addColumn(title);
+    std::vector<std::vector<QString>> plain;
+    std::mt19937 random(3);
+    const QString kinds[] = {"", "Decimal To Octal", "Octal To Binary"};
+    for (int step = 0; step < 20000; ++step) {
+        const int op = static_cast<int>(random() % 10);
+        const int row = plain.empty() ? 0 : static_cast<int>(random() % plain.size()) + 1;
+        if (op < 5 || plain.empty()) {
+            const QString text = QString::number(random() % 50000) + (op == 0 ? "\u0101" : "");
+            numbers.appendRow(text);
+            table.appendRowSharing(op == 1 ? text + " " : text, numbers, numbers.entryCount());
+            plain.push_back({op == 1 ? text + " " : text, "", ""});
+        } else if (op < 8) {
+            const int n = op == 5 ? 2 : 1;
+            const QString text = n == 2 ? QString::number(step) : kinds[step / 3000 % 3];
+            table.setSubText(row, n, text);
+            plain[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(n)] = text;
+        } else {
+            table.removeRow(row);
+            plain.erase(plain.begin() + (row - 1));
+        }
+        if (step == 15000)
+            numbers.clearRows();
+    }
+    ASSERT_EQ(table.entryCount(), static_cast<int>(plain.size()));
+    for (int r = 1; r <= table.entryCount(); ++r)
+        for (int c = 1; c <= 3; ++c)
+            ASSERT_EQ(table.textView(r, c), plain[static_cast<std::size_t>(r - 1)][c - 1])
+                << r << "," << c;
 }

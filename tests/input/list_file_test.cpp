@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 using namespace radixmill;
+using namespace Qt::StringLiterals;
 using radixmill::testing::contentOf;
 using radixmill::testing::entries;
 using radixmill::testing::FakeForm;
@@ -97,10 +98,12 @@ TEST_F(ListFileTest, EventsRunAtLineFeedsAndWhatTheyAppendComesAfter) {
 }
 
 TEST_F(ListFileTest, DecodesTheSystemEncoding) {
-    writeFile(path("u.txt"), "\xc3\xa4\xc3\xb6\r\n"); // UTF-8 locale here
+    // UTF-8 here; a byte order mark counts only at the start of the file.
+    writeFile(path("u.txt"), "\xef\xbb\xbf\xc3\xa4\xc3\xb6\r\n\xef\xbb\xbf"
+                             "2\n\xe2\x82\n");
     LoadListFile(f.listView1, path("u.txt"), f.events, f.messages);
-    ASSERT_EQ(f.listView1.entryCount(), 1);
-    EXPECT_EQ(f.listView1.mainText(1).size(), 2);
+    EXPECT_EQ(entries(f.listView1),
+              (std::vector<QString>{u"\u00e4\u00f6"_s, u"\ufeff2"_s, u"\ufffd\ufffd"_s, ""}));
 }
 
 TEST_F(ListFileTest, LoadsEveryChosenFileAndReportsOnesThatFail) {

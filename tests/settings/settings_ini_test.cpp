@@ -4,6 +4,8 @@
 // the file QSettings writes; and each reads what the other wrote.
 #include "settings/number_list_setting.h"
 #include "settings/settings_ini.h"
+#include "settings/settings_stream.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <QTemporaryDir>
 
 using namespace radixmill;
+using radixmill::testing::writeFile;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -92,6 +95,35 @@ TEST(SettingsFormat, MatchesQSettingsByteForByteOnRandomValues) {
                                        *written.valueBegin, written.valueEnd - *written.valueBegin))
                       .text,
                   value);
+        // The same through the file: looked through a few bytes at a time,
+        // given the value in pieces, read back in pieces.
+        ini::KeyScanStream stream(u"Radixmill", u"Zip Codes");
+        for (qsizetype at = 0, n = 0; at < former.size(); at += n)
+            stream.feed(QByteArrayView(former).sliced(
+                at, n = std::min<qsizetype>(1 + random.bounded(9), former.size() - at)));
+        if (const std::optional<ini::KeyScan> streamed = stream.finish()) {
+            EXPECT_TRUE(*streamed == scan) << "round " << round;
+        }
+        const QString piecewise = dir.filePath(QStringLiteral("pieces%1.conf").arg(round));
+        QFile(theirs).copy(piecewise);
+        qsizetype given = 0;
+        WriteFileValue(piecewise, u"Radixmill", u"Zip Codes", ini::ValueEncoder::formOf(value),
+                       [&](ListText& piece) {
+                           const qsizetype n =
+                               std::min<qsizetype>(1 + random.bounded(3), value.size() - given);
+                           piece = QStringView(value).sliced(given, n);
+                           given += n;
+                           return n > 0;
+                       },
+                       {});
+        EXPECT_EQ(contentOf(piecewise), expected) << "round " << round;
+        QString read;
+        const auto pieces =
+            FileValuePieces(piecewise, "Radixmill", "Zip Codes", u';',
+                            [](const QString& p) { ADD_FAILURE() << p.toStdString(); });
+        for (ListText piece; pieces->next(piece);)
+            read += piece.toString();
+        EXPECT_EQ(read, value) << "round " << round;
         const QString mine = dir.filePath(QStringLiteral("ours%1.conf").arg(round));
         QFile file(mine);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -177,5 +209,48 @@ TEST(RestoreNumberList, RestoresLongListsWholeLettingEventsIn) {
     EXPECT_EQ(list.entryCount(), 300000);
     EXPECT_EQ(list.mainText(65537), "65537");
     EXPECT_EQ(list.mainText(300000), "300000");
-    EXPECT_EQ(pauses, 5) << "one after each batch of 65,536 entries";
+    EXPECT_EQ(pauses, 3) << "one after each piece of at most 2^20 characters";
+}
+
+// Long entries, escapes and characters of every width, written a piece at a
+// time and read back in pieces that each end after a ";": as QSettings
+// reads the file, and whole.
+TEST(SettingsStream, LongAndOddValuesRoundTrip) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.conf");
+    const QString huge(3 << 20, QChar('7'));
+    const QString values[] = {
+        "12;" + huge + ";FF;",
+        u"\u00e9;\u20ac;\U0001F600;"_s + huge + u"\u00e9;"_s,
+        "a\"b;\t;\\;" + huge,
+        "@x;" + huge + ";",
+        QString(),
+    };
+    for (const QString& value : values) {
+        QFile::remove(path);
+        writeFile(path, "[General]\nother=1\n\n[Radixmill]\nZip%20Codes=old\nShowAgain=1\n");
+        qsizetype given = 0;
+        WriteFileValue(path, u"Radixmill", u"Zip Codes", ini::ValueEncoder::formOf(value),
+                       [&](ListText& piece) {
+                           const qsizetype n = std::min<qsizetype>(700'001, value.size() - given);
+                           piece = QStringView(value).sliced(given, n);
+                           given += n;
+                           return n > 0;
+                       },
+                       {});
+        SCOPED_TRACE(value.left(20).toStdString());
+        QSettings theirs(path, QSettings::IniFormat);
+        EXPECT_EQ(theirs.value("Radixmill/Zip Codes").toString(), value);
+        EXPECT_EQ(theirs.value("Radixmill/ShowAgain").toString(), "1");
+        EXPECT_EQ(theirs.value("other").toString(), "1");
+        QString read;
+        const auto pieces =
+            FileValuePieces(path, "Radixmill", "Zip Codes", u';',
+                            [](const QString& p) { ADD_FAILURE() << p.toStdString(); });
+        for (ListText piece; pieces->next(piece);) {
+            read += piece.toString();
+            EXPECT_TRUE(read.isEmpty() || read.size() == value.size() || read.endsWith(u';'));
+        }
+        EXPECT_EQ(read, value);
+    }
 }
