@@ -5,6 +5,7 @@
 #include "core/error_report.h"
 
 #include <cstdio>
+#include <QEventLoop>
 #include <QtConcurrent/QtConcurrentRun>
 #include <span>
 #include <vector>
@@ -45,7 +46,8 @@ NumberListKeeper::NumberListKeeper(const QAbstractItemModel& rows, const ListMod
 }
 
 NumberListKeeper::~NumberListKeeper() {
-    settle();
+    stopKeeping();
+    writing_.waitForFinished();
 }
 
 void NumberListKeeper::listChanged() {
@@ -116,11 +118,23 @@ void NumberListKeeper::writeEnded() {
         write(std::move(waiting_));
 }
 
-void NumberListKeeper::settle() {
+void NumberListKeeper::stopKeeping() {
     quiet_.stop();
     copying_.stop();
     copy_.reset();
     waiting_.reset();
+}
+
+void NumberListKeeper::settle() {
+    stopKeeping();
+    // A write of ten million entries takes a second or more: the window
+    // paints and answers the desktop meanwhile, the user's input waits.
+    if (writing_.isRunning()) {
+        QEventLoop ended;
+        connect(&writing_, &QFutureWatcherBase::finished, &ended, &QEventLoop::quit);
+        if (writing_.isRunning())
+            ended.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     writing_.waitForFinished();
 }
 

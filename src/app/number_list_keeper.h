@@ -35,13 +35,16 @@ class NumberListKeeper final : public QObject {
     // Keeps every change from now on.
     void start() { started_ = true; }
     // Before the whole list is saved on the spot (the close): a write under
-    // way ends first and nothing built or waiting lands after that save.
+    // way ends first, the window answering meanwhile, and nothing built or
+    // waiting lands after that save.
     void settle();
 
     // How long after the last change the list is kept.
     void setQuietTime(std::chrono::milliseconds quiet) { quiet_.setInterval(quiet); }
 
   private:
+    // Nothing more is copied or written after the write under way.
+    void stopKeeping();
     void listChanged();
     void copySlice();
     void write(std::unique_ptr<ListModel> copy);

@@ -45,17 +45,14 @@ void SaveNumberList(SettingsStore& store, const ListModel& numbers,
         count > 0 && numbers.mainTextView(1).size() > 0 && numbers.mainTextView(1).at(0) == u'@';
     for (int i = 1; i <= count && !form.hasNull; ++i)
         form.hasNull = holdsNull(numbers.mainTextView(i));
-    const ListText separator = QLatin1StringView(";");
+    form.semicolonAfterEachPiece = true;
     int row = 1;
-    bool textGiven = false;
     store.writePieces(
         SettingsApplication, SettingsSection, ZipCodesKey, form,
         [&](ListText& piece) {
             if (row > count)
                 return false;
-            piece = textGiven ? separator : numbers.mainTextView(row);
-            row += textGiven ? 1 : 0;
-            textGiven = !textGiven;
+            piece = numbers.mainTextView(row++);
             return true;
         },
         letEventsIn);

@@ -91,6 +91,8 @@ class ValueEncoder {
     // a NUL ("@String(...)"), a "@" at its start.
     struct Form {
         bool quoted = false, hasNull = false, startsWithAt = false;
+        // A list: each piece is an entry, and ";" follows each one.
+        bool semicolonAfterEachPiece = false;
     };
     static Form formOf(QStringView value);
 
@@ -100,6 +102,8 @@ class ValueEncoder {
     ValueEncoder& operator=(const ValueEncoder&) = delete;
 
     void put(ListText piece);
+    // A ";" after an entry; most often a byte appended, no more.
+    void putSemicolon();
     // After the last piece.
     void finish();
 

@@ -236,6 +236,9 @@ class ValueEncoder::Escaper {
         return w_;
     }
 
+    // The next plain character goes out as it is.
+    bool takesPlain() const { return !escapeNextDigit_ && high_ == 0; }
+
   private:
     void putHex(char16_t ch) {
         static const char hex[] = "0123456789abcdef";
@@ -372,6 +375,13 @@ void ValueEncoder::put(ListText piece) {
         putUnits(piece.utf16().utf16(), piece.size());
     else
         putUnits(reinterpret_cast<const unsigned char*>(piece.latin1().data()), piece.size());
+}
+
+void ValueEncoder::putSemicolon() {
+    if (escaper_->takesPlain())
+        out_.append(';');
+    else
+        put(QLatin1StringView(";"));
 }
 
 void ValueEncoder::finish() {

@@ -16,12 +16,15 @@ std::unique_ptr<ValuePieces> SettingsStore::readPieces(const QString& applicatio
 }
 
 void SettingsStore::writePieces(const QString& application, const QString& section,
-                                const QString& key, ini::ValueEncoder::Form,
+                                const QString& key, ini::ValueEncoder::Form form,
                                 const std::function<bool(ListText&)>& next,
                                 const std::function<void()>&) {
     QString value;
-    for (ListText piece; next(piece);)
+    for (ListText piece; next(piece);) {
         piece.visit([&value](auto text) { value += text; });
+        if (form.semicolonAfterEachPiece)
+            value += u';';
+    }
     write(application, section, key, value);
 }
 

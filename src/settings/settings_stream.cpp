@@ -306,6 +306,8 @@ void writeValue(FileWriter& out, ini::ValueEncoder::Form form,
             encoder.put(piece.sliced(at, std::min(Slice, piece.size() - at)));
             out.flushIfFull();
         }
+        if (form.semicolonAfterEachPiece)
+            encoder.putSemicolon();
     }
     encoder.finish();
 }

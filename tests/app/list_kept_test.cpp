@@ -9,6 +9,7 @@
 #include <atomic>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 
 using namespace radixmill;
 using namespace radixmill::testing;
@@ -54,8 +55,13 @@ TEST(NumberListKeeperTest, WritesInOrderAndSettlesBeforeTheCloseSaves) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return started == 1; }, 5000));
     list.appendRow("2"); // built while "1;" is written, then waits
     QTest::qWait(100);
+    int ticks = 0;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });
+    clock.start(20);
     keeper.settle(); // the close: "1;" has ended, "1;2;" never lands
     EXPECT_EQ(written, std::vector<QString>{"1;"});
+    EXPECT_GE(ticks, 3) << "the window answers while the write ends";
     list.appendRow("3");
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended == 2; }, 5000));
     EXPECT_EQ(written.back(), "1;2;3;");

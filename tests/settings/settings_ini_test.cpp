@@ -50,7 +50,10 @@ TEST(SettingsFormat, MatchesQSettingsByteForByteOnRandomValues) {
     const QString key = QStringLiteral("Radixmill/Zip Codes");
     for (int round = 0; round < 400; ++round) {
         const QString theirs = dir.filePath(QStringLiteral("theirs%1.conf").arg(round));
-        const QString value = randomText(random);
+        // Every other value is a list: entries, each followed by ";". The
+        // first is one whose ";" must end an escape ("\x1;" then "0").
+        const QString value = round == 0 ? QStringLiteral("\x01;0;\x1f;a;")
+                                         : randomText(random) + QString(round % 2 ? "" : ";");
         QByteArray former;
         {
             // A file as QSettings leaves it: other groups and keys, maybe
@@ -117,6 +120,21 @@ TEST(SettingsFormat, MatchesQSettingsByteForByteOnRandomValues) {
                        },
                        {});
         EXPECT_EQ(contentOf(piecewise), expected) << "round " << round;
+        if (value.endsWith(u';')) { // given as the list's entries, the ";" added
+            const QStringList entries = value.chopped(1).split(u';');
+            ini::ValueEncoder::Form form = ini::ValueEncoder::formOf(value);
+            form.semicolonAfterEachPiece = true;
+            const QString listwise = dir.filePath(QStringLiteral("list%1.conf").arg(round));
+            QFile(theirs).copy(listwise);
+            qsizetype entry = 0;
+            WriteFileValue(listwise, u"Radixmill", u"Zip Codes", form,
+                           [&](ListText& piece) {
+                               return entry < entries.size() &&
+                                      (piece = QStringView(entries[entry++]), true);
+                           },
+                           {});
+            EXPECT_EQ(contentOf(listwise), expected) << "round " << round;
+        }
         QString read;
         const auto pieces =
             FileValuePieces(piecewise, "Radixmill", "Zip Codes", u';',
