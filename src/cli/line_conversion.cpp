@@ -10,13 +10,6 @@ namespace radixmill {
 
 namespace {
 
-bool isAscii(std::string_view bytes) {
-    unsigned char any = 0;
-    for (const char c : bytes)
-        any |= static_cast<unsigned char>(c);
-    return any < 0x80;
-}
-
 QString plainReason(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
@@ -33,7 +26,7 @@ QString plainReason(const std::exception_ptr& error) {
 } // namespace
 
 void LineConversion::decode(std::string_view bytes, std::u16string& text) {
-    if (isAscii(bytes)) {
+    if (IsAscii(bytes)) {
         text.assign(bytes.begin(), bytes.end());
         return;
     }

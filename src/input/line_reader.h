@@ -16,6 +16,15 @@ namespace radixmill {
 // What marks a text file as UTF-8 when it comes first.
 inline constexpr std::string_view Utf8ByteOrderMark("\xEF\xBB\xBF");
 
+// Bytes that read the same in every encoding the system may use: a line of
+// them needs no decoder.
+inline bool IsAscii(std::string_view bytes) {
+    unsigned char any = 0;
+    for (const char c : bytes)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
 class LineReader {
   public:
     struct Line {

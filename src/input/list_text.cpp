@@ -12,13 +12,6 @@ namespace {
 // Lines between two looks at the clock.
 constexpr std::size_t LinesPerCheck = 4096;
 
-bool isAscii(std::string_view bytes) {
-    unsigned char any = 0;
-    for (const char c : bytes)
-        any |= static_cast<unsigned char>(c);
-    return any < 0x80;
-}
-
 // The first CR or LF at or after `from`, or `end`; each is looked for again
 // only once passed, so a text without CRs is searched for them once.
 class LineEnds {
@@ -69,7 +62,7 @@ void ListTextAppender::breathe() {
 }
 
 void ListTextAppender::entry(std::string_view line) {
-    if (isAscii(line)) {
+    if (IsAscii(line)) {
         batch_.emplace_back(QLatin1StringView(line.data(), static_cast<qsizetype>(line.size())));
     } else {
         decoded_.push_back(
