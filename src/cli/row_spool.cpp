@@ -9,17 +9,28 @@ namespace {
 
 constexpr std::size_t SpoolBlockSize = 1 << 20;
 
-// Characters (16-bit units) of text that TextEncoding wrote: the system's
-// encoding, which is UTF-8 wherever the toolkit runs on Unix. Every byte
-// but a continuation byte starts a character; one of four bytes is a pair.
-std::size_t charactersOf(std::string_view encoded) {
-    std::size_t count = 0;
-    for (const char c : encoded) {
-        const auto byte = static_cast<unsigned char>(c);
-        count += (byte & 0xC0) != 0x80 ? 1 : 0;
-        count += byte >= 0xF0 ? 1 : 0;
+// Lengths go seven bits to a byte, low first, the top bit saying more
+// follow: a row of short texts spends a byte on each.
+void putLength(std::string& out, std::size_t length) {
+    while (length >= 0x80) {
+        out += static_cast<char>(length | 0x80);
+        length >>= 7;
     }
-    return count;
+    out += static_cast<char>(length);
+}
+
+// Reads a length at `at`, moving past it; false when the bytes end first.
+bool takeLength(const char*& at, const char* end, std::size_t& length) {
+    length = 0;
+    for (unsigned shift = 0; at < end; shift += 7) {
+        const auto byte = static_cast<unsigned char>(*at++);
+        if (shift > 35)
+            throw SpoolError("the rows of the first pass came back damaged");
+        length |= static_cast<std::size_t>(byte & 0x7F) << shift;
+        if (byte < 0x80)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -28,12 +39,23 @@ RowSpool::RowSpool() : spool_("the rows of the first pass") {
     buffer_.reserve(SpoolBlockSize + (SpoolBlockSize >> 2));
 }
 
+void SpoolRowWriter::append(std::string& out, std::u16string_view number,
+                            std::u16string_view result) {
+    // The lengths are the number's bytes and how many fewer characters they
+    // hold, and the result's bytes, which are one a character. Read back, a
+    // row is found without a search.
+    encoded_.clear();
+    encoding_.append(encoded_, number);
+    const std::size_t numberBytes = encoded_.size();
+    encoding_.append(encoded_, result);
+    putLength(out, numberBytes);
+    putLength(out, numberBytes - number.size());
+    putLength(out, encoded_.size() - numberBytes);
+    out += encoded_;
+}
+
 void RowSpool::append(std::u16string_view number, std::u16string_view result) {
-    // Neither text holds a line end: a number is one line of its input.
-    encoding_.append(buffer_, number);
-    buffer_ += '\n';
-    encoding_.append(buffer_, result);
-    buffer_ += '\n';
+    rows_.append(buffer_, number, result);
     if (buffer_.size() >= SpoolBlockSize) {
         spool_.append(buffer_.data(), buffer_.size());
         buffer_.clear();
@@ -73,20 +95,21 @@ bool RowSpool::Reader::next(Row& row) {
     for (;;) {
         if (ended_ && begin_ == end_)
             return false;
-        char* const start = buffer_.data() + begin_;
-        char* const end = buffer_.data() + end_;
-        auto* numberEnd = static_cast<char*>(std::memchr(start, '\n', end - start));
-        auto* resultEnd =
-            numberEnd ? static_cast<char*>(std::memchr(numberEnd + 1, '\n', end - numberEnd - 1))
-                      : nullptr;
-        if (!resultEnd) {
+        const char* at = buffer_.data() + begin_;
+        const char* const end = buffer_.data() + end_;
+        std::size_t numberBytes = 0, fewerCharacters = 0, resultBytes = 0;
+        if (!takeLength(at, end, numberBytes) || !takeLength(at, end, fewerCharacters) ||
+            !takeLength(at, end, resultBytes) ||
+            static_cast<std::size_t>(end - at) < numberBytes + resultBytes) {
             readMore();
             continue;
         }
-        row.number = std::string_view(start, numberEnd - start);
-        row.numberLength = charactersOf(row.number);
-        row.result = std::string_view(numberEnd + 1, resultEnd - numberEnd - 1);
-        begin_ = static_cast<std::size_t>(resultEnd + 1 - buffer_.data());
+        if (fewerCharacters > numberBytes)
+            throw SpoolError("the rows of the first pass came back damaged");
+        row.number = std::string_view(at, numberBytes);
+        row.numberLength = numberBytes - fewerCharacters;
+        row.result = std::string_view(at + numberBytes, resultBytes);
+        begin_ = static_cast<std::size_t>(row.result.end() - buffer_.data());
         return true;
     }
 }

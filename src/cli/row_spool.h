@@ -2,7 +2,7 @@
 // The rows of the padded forms' first pass, kept in order in a nameless
 // temporary file (in $TMPDIR, else /tmp) so that the second pass writes them
 // without reading any input again: each row's "Number(s)" and "Result"
-// texts, encoded, one line each. Memory stays at a block or two whatever
+// texts, encoded, after their lengths. Memory stays at a block or two whatever
 // the number of rows; the file takes about as many bytes as the rows'
 // texts.
 #pragma once
@@ -17,6 +17,16 @@
 #include <vector>
 
 namespace radixmill {
+
+// Encodes rows as the spool keeps them: each row's lengths, then its texts.
+class SpoolRowWriter {
+  public:
+    void append(std::string& out, std::u16string_view number, std::u16string_view result);
+
+  private:
+    TextEncoding encoding_;
+    std::string encoded_;
+};
 
 class RowSpool {
   public:
@@ -52,7 +62,7 @@ class RowSpool {
 
   private:
     Spool spool_;
-    TextEncoding encoding_;
+    SpoolRowWriter rows_;
     std::string buffer_;
 };
 
