@@ -20,7 +20,11 @@ namespace {
     throw std::runtime_error(std::strerror(error));
 }
 
-// Reads a spool back from its start through its own descriptor.
+// Reads a spool back from its start through its own descriptor. What has
+// been read is given back to the system at once: the program's output is
+// written meanwhile, and takes the pages just freed instead of fresh ones,
+// which cost several times as much to hand out on some machines. A file
+// system that cannot free a range just keeps it until the end.
 class SpoolReader : public BlockSource {
   public:
     explicit SpoolReader(int fd) : fd_(fd) {}
@@ -28,6 +32,8 @@ class SpoolReader : public BlockSource {
         const ssize_t got = ::pread(fd_, into, size, offset_);
         if (got < 0)
             failWith(errno);
+        if (got > 0)
+            ::fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, offset_, got);
         offset_ += got;
         return static_cast<std::size_t>(got);
     }
