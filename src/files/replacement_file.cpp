@@ -160,6 +160,19 @@ void ReplacementFile::write(QByteArrayView bytes) {
                         std::string(error.what()) + " (in " + spoolFolder_.toStdString() + ")");
     }
     size_ += bytes.size();
+    startWriteBack();
+}
+
+// A large file goes to the disk while the rest is still being made, so the
+// commit's sync waits only for the last stretch instead of the whole file
+// (a third of a second for 640 MB here). Only a hint: a failure shows in
+// the sync.
+void ReplacementFile::startWriteBack() {
+    constexpr off_t Stretch = 8 << 20;
+    if (!spoolFolder_.isEmpty() || size_ - writtenBack_ < Stretch)
+        return;
+    ::sync_file_range(fd_, writtenBack_, size_ - writtenBack_, SYNC_FILE_RANGE_WRITE);
+    writtenBack_ = size_;
 }
 
 void ReplacementFile::commit() {

@@ -53,6 +53,7 @@ class ReplacementFile {
     void commitBeside();
     void commitInPlace();
     void discard();
+    void startWriteBack();
 
     QByteArray target_, folder_;
     QByteArray named_; // the temporary file's name, once it has one
@@ -62,6 +63,7 @@ class ReplacementFile {
     QByteArray spoolFolder_; // in place: where the new content waits
     bool existed_ = false;
     off_t size_ = 0, formerSize_ = 0;
+    off_t writtenBack_ = 0; // handed to the disk ahead of the commit
     std::optional<PendingTemporary> pending_;
 };
 
