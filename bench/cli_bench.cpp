@@ -99,6 +99,9 @@ void report(benchmark::State& state, const std::string& name, std::vector<std::s
     const std::string output = QFile::encodeName(folder().filePath("out.txt")).toStdString();
     double peak = 0, best = 1e9;
     for (auto _ : state) {
+        // Each run writes a new file: replacing the last run's, which may be
+        // hundreds of megabytes, would add the time to free it to this one.
+        QFile::remove(folder().filePath("radixmill-out.txt"));
         const Finished run = spawn(args, input, output);
         if (!run.ok) {
             state.SkipWithError("the program failed");
@@ -146,15 +149,15 @@ BENCHMARK_CAPTURE(radixmill, clipboard_1M, "clipboard", 1'000'000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(python)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(radixmill, results_10M, "results", 10'000'000)
-    ->Iterations(1)
+    ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(radixmill, file_10M, "file", 10'000'000)
-    ->Iterations(1)
+    ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(radixmill, clipboard_10M, "clipboard", 10'000'000)
-    ->Iterations(1)
+    ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -173,6 +176,13 @@ int main(int argc, char** argv) {
                     best["file1000000"] / best["results1000000"], best["clipboard1000000"],
                     best["clipboard1000000"] / best["results1000000"], best["python"],
                     best["python"] / best["results1000000"]);
+    if (best.count("results10000000") && best.count("file10000000") &&
+        best.count("clipboard10000000"))
+        std::printf("10M lines: results %.3f s, file %.3f s (%.2fx results), clipboard %.3f s "
+                    "(%.2fx results; goal: within 1.5x)\n",
+                    best["results10000000"], best["file10000000"],
+                    best["file10000000"] / best["results10000000"], best["clipboard10000000"],
+                    best["clipboard10000000"] / best["results10000000"]);
     for (const char* form : {"results", "file", "clipboard"})
         if (peaks().count(std::string(form) + "10000000"))
             std::printf("10M lines, %s form: peak %.1f MB (goal: under 50 MB)\n", form,
