@@ -89,7 +89,7 @@ void ConvertNumberList(Form& form, std::span<const ConversionKind> kinds) {
         guard.step(188, [&] {
             row = form.listView2.appendRowSharing(QStringView(number), form.listView1, i);
         });
-        guard.step(190, [&] { form.listView2.setSubText(row, 1, form.combo1.currentText()); });
+        guard.step(190, [&] { form.listView2.setSubText(row, 1, form.combo1.currentTextView()); });
         guard.step(192, [&] { form.listView2.setSubText(row, 2, QStringView(result)); });
         guard.step(194, [&] {
             const int current = form.listView1.entryCount();
