@@ -6,6 +6,8 @@
 #include "engine/magnitude.h"
 #include "engine/small_values.h"
 
+#include <algorithm>
+
 namespace radixmill::engine {
 
 namespace detail {
@@ -75,7 +77,9 @@ void convert(std::u16string_view number, const BaseValue& sourceBase, std::u16st
         }
         char16_t buffer[128];
         char16_t* const end = buffer + 128;
-        result.assign(detail::writeSmallDigits(small, targetBase(), end), end);
+        char16_t* const begin = detail::writeSmallDigits(small, targetBase(), end);
+        result.resize(static_cast<std::size_t>(end - begin));
+        std::copy(begin, end, result.begin());
         return;
     }
     Magnitude value;
