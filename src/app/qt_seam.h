@@ -31,6 +31,7 @@ class ComboKindSelector : public KindSelector {
     void bind(QComboBox* combo);
     QString currentText() const override { return text_; }
     bool currentTextIs(QStringView text) const override { return text_ == text; }
+    QStringView currentTextView() const override { return text_; }
 
   private:
     QString text_;

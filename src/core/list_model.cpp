@@ -44,9 +44,10 @@ QString ListModel::headerText(int column) const {
 }
 
 TextRef ListModel::storeSubText(QStringView text, int column) {
-    if (texts_.view(lastRef_[column]) == text)
+    if (lastText_[column] == text)
         return lastRef_[column];
     lastRef_[column] = texts_.put(text);
+    lastText_[column] = texts_.view(lastRef_[column]);
     return lastRef_[column];
 }
 
@@ -66,10 +67,11 @@ int ListModel::appendRow(const QString& mainText) {
 }
 
 int ListModel::appendRowSharing(QStringView mainText, const ListModel& source, int sourceRow) {
-    const bool same = sourceRow >= 1 && sourceRow <= source.entryCount() &&
-                      source.mainTextView(sourceRow) == mainText;
-    pushRow(same ? texts_.share(source.texts_, source.cells_[0].at(sourceRow - 1))
-                 : texts_.put(mainText));
+    const TextRef sourceText = sourceRow >= 1 && sourceRow <= source.entryCount()
+                                   ? source.cells_[0].at(sourceRow - 1)
+                                   : NoText;
+    const bool same = sourceText != NoText && source.texts_.view(sourceText) == mainText;
+    pushRow(same ? texts_.share(source.texts_, sourceText) : texts_.put(mainText));
     if (observer_)
         observer_->rowsAppended();
     return entryCount();
@@ -181,9 +183,10 @@ void ListModel::clearRows() {
         observer_->rowsAboutToBeCleared();
     for (auto& column : cells_)
         column.clear();
-    checked_ = std::deque<bool>();
+    checked_ = std::vector<bool>();
     texts_.clear();
     std::fill(std::begin(lastRef_), std::end(lastRef_), NoText);
+    std::fill(std::begin(lastText_), std::end(lastText_), ListText());
     current_.reset();
     if (observer_)
         observer_->rowsCleared();

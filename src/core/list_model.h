@@ -10,7 +10,6 @@
 #include "core/text_column.h"
 #include "core/text_store.h"
 
-#include <deque>
 #include <optional>
 #include <QString>
 #include <span>
@@ -116,10 +115,13 @@ class ListModel {
     // nothing. The main texts have a reference each; a sub-text column keeps
     // runs of rows alike as one.
     TextColumn cells_[MaxColumns] = {TextColumn(true), TextColumn(), TextColumn(), TextColumn()};
-    std::deque<bool> checked_; // only in a list with check boxes
+    // Only in a list with check boxes; a bit a row.
+    std::vector<bool> checked_;
     // The last sub-text stored per column: a repeat (the conversion kind on
-    // every row of a run) shares it instead of taking new room.
+    // every row of a run) shares it instead of taking new room. Its text is
+    // kept in place beside it, so the test costs no read of the store.
     TextRef lastRef_[MaxColumns] = {NoText, NoText, NoText, NoText};
+    ListText lastText_[MaxColumns];
     std::optional<int> current_;
 };
 

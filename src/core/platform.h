@@ -70,6 +70,16 @@ class KindSelector {
     // Whether the current text is `text`: asked for every number of a run,
     // so a selector that holds its text can answer without a copy.
     virtual bool currentTextIs(QStringView text) const { return currentText() == text; }
+    // The current text in place, valid until events next run (only then can
+    // the selection change): also asked for every number, so a selector
+    // that holds its text hands it out without a copy.
+    virtual QStringView currentTextView() const {
+        read_ = currentText();
+        return read_;
+    }
+
+  private:
+    mutable QString read_; // what currentTextView last read
 };
 
 class Clipboard {

@@ -6,6 +6,8 @@
 #include "engine/magnitude.h"
 #include "engine/small_values.h"
 
+#include <algorithm>
+
 namespace radixmill::engine {
 
 namespace detail {
@@ -61,23 +63,30 @@ std::u16string writeWithin(const Magnitude& value, const TargetBase& targetBase)
 }
 
 template <class TargetBase>
-std::u16string convert(std::u16string_view number, const BaseValue& sourceBase,
-                       const TargetBase& targetBase) {
+void convert(std::u16string_view number, const BaseValue& sourceBase, std::u16string& result,
+             const TargetBase& targetBase) {
     if (number.size() > modNumberSystem::MaxTextLength)
         throw OverflowError();
     // The usual case: bases 2 to 36 and a number short enough for 128 bits.
     detail::Wide small = 0;
     if (sourceBase.isSmall && sourceBase.small >= 2 && sourceBase.small <= 36 &&
         detail::readSmall(number, static_cast<unsigned>(sourceBase.small), small)) {
-        if (small == 0)
-            return u"0";
-        return detail::writeSmall(small, targetBase());
+        if (small == 0) {
+            result.assign(u"0");
+            return;
+        }
+        char16_t buffer[128];
+        char16_t* const end = buffer + 128;
+        char16_t* const begin = detail::writeSmallDigits(small, targetBase(), end);
+        result.resize(static_cast<std::size_t>(end - begin));
+        std::copy(begin, end, result.begin());
+        return;
     }
     Magnitude value;
     // Any value past 17 limbs is beyond a double; stop reading there.
     if (!detail::accumulate(number, sourceBase, DoubleRangeLimbs, value))
         throw OverflowError();
-    return writeWithin(value, targetBase);
+    result = writeWithin(value, targetBase);
 }
 
 } // namespace
@@ -93,17 +102,26 @@ std::u16string writeInRange(const Magnitude& value, std::u16string_view targetBa
 namespace modNumberSystem {
 
 std::u16string ConvertNumber(std::u16string_view number, unsigned sourceBase, unsigned targetBase) {
+    std::u16string result;
+    ConvertNumber(number, sourceBase, targetBase, result);
+    return result;
+}
+
+void ConvertNumber(std::u16string_view number, unsigned sourceBase, unsigned targetBase,
+                   std::u16string& result) {
     BaseValue source;
     source.small = sourceBase;
-    return convert(number, source, [&] { return writableBase(targetBase); });
+    convert(number, source, result, [&] { return writableBase(targetBase); });
 }
 
 std::u16string ConvertNumber(std::u16string_view number, std::u16string_view sourceBase,
                              std::u16string_view targetBase) {
     if (number.size() > MaxTextLength)
         throw OverflowError();
-    return convert(number, engine::detail::readDecimalBase(sourceBase, DoubleRangeLimbs),
-                   [&] { return writableBase(targetBase); });
+    std::u16string result;
+    convert(number, engine::detail::readDecimalBase(sourceBase, DoubleRangeLimbs), result,
+            [&] { return writableBase(targetBase); });
+    return result;
 }
 
 } // namespace modNumberSystem

@@ -15,6 +15,12 @@ namespace radixmill::engine::modNumberSystem {
 // value is not zero). This is the form the program calls.
 std::u16string ConvertNumber(std::u16string_view number, unsigned sourceBase, unsigned targetBase);
 
+// The same, written into `result`, which keeps its room from one call to
+// the next: a caller converting a long list allocates nothing per number.
+// On an error `result` is left as it was.
+void ConvertNumber(std::u16string_view number, unsigned sourceBase, unsigned targetBase,
+                   std::u16string& result);
+
 // The same with each base given as decimal text, read only as far as the
 // conversion needs it; a text that is not decimal digits is a
 // TypeMismatchError.

@@ -132,12 +132,4 @@ template <class Base> inline char16_t* writeSmallByDivision(Wide value, Base bas
     }
 }
 
-// The digits of a non-zero value below 2^128 in base 2 to 36: written on
-// the stack and copied once into the result.
-inline std::u16string writeSmall(Wide value, unsigned base) {
-    char16_t buffer[128];
-    char16_t* const end = buffer + 128;
-    return std::u16string(writeSmallDigits(value, base, end), end);
-}
-
 } // namespace radixmill::engine::detail

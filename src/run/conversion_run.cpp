@@ -6,6 +6,7 @@
 #include "run/conversion_kinds.h"
 #include "run/entry_conversion.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -38,8 +39,12 @@ void readEntry(ListText text, std::u16string& number) {
         number.assign(text.utf16().utf16(), size);
         return;
     }
+    // Widened in place: an assignment from byte iterators would first build
+    // a string of its own, a heap block for every number of eight digits or
+    // more.
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.latin1().data());
-    number.assign(bytes, bytes + size);
+    number.resize(size);
+    std::copy(bytes, bytes + size, number.begin());
 }
 
 } // namespace
@@ -89,7 +94,7 @@ void ConvertNumberList(Form& form, std::span<const ConversionKind> kinds) {
         guard.step(188, [&] {
             row = form.listView2.appendRowSharing(QStringView(number), form.listView1, i);
         });
-        guard.step(190, [&] { form.listView2.setSubText(row, 1, form.combo1.currentText()); });
+        guard.step(190, [&] { form.listView2.setSubText(row, 1, form.combo1.currentTextView()); });
         guard.step(192, [&] { form.listView2.setSubText(row, 2, QStringView(result)); });
         guard.step(194, [&] {
             const int current = form.listView1.entryCount();

@@ -39,7 +39,8 @@ void ConvertListEntry(std::u16string& number, unsigned& sourceBase, unsigned tar
         result.clear();
         if (unavailable)
             std::rethrow_exception(unavailable);
-        result = engine::modNumberSystem::ConvertNumber(number, sourceBase, targetBase);
+        // Into the caller's string, which keeps its room from entry to entry.
+        engine::modNumberSystem::ConvertNumber(number, sourceBase, targetBase, result);
     });
 }
 

@@ -94,6 +94,11 @@ TEST(ListModel, SharesRepeatedTextsWithoutMixingThemUp) {
     list.appendRow("after");
     EXPECT_EQ(list.mainText(5001), huge);
     EXPECT_EQ(list.mainText(5002), "after");
+    // The repeat is stored anew once the rows (and their texts) are gone.
+    list.clearRows();
+    list.appendRow("1");
+    list.setSubText(1, 1, "changed");
+    EXPECT_EQ(list.subText(1, 1), "changed");
 }
 
 TEST(ListModel, TracksTheCurrentRowThroughRemovals) {

@@ -68,6 +68,8 @@ TEST(ConvertNumberOracle, AgreesWithGmpOnEveryBasePair) {
     // Lengths that reach the double limit in each base, and a little past it.
     const std::size_t maxLength[] = {1030, 345, 312, 260};
     int checked = 0;
+    // The form that writes into a string reused from number to number.
+    std::u16string reused;
     for (int round = 0; round < 300; ++round) {
         for (std::size_t f = 0; f < 4; ++f) {
             for (unsigned to : bases) {
@@ -80,8 +82,13 @@ TEST(ConvertNumberOracle, AgreesWithGmpOnEveryBasePair) {
                 if (expected) {
                     ASSERT_EQ(ConvertNumber(number, decimal(from), decimal(to)), *expected)
                         << "from " << from << " to " << to << " length " << length;
+                    ConvertNumber(number, from, to, reused);
+                    ASSERT_EQ(reused, *expected) << "from " << from << " to " << to;
                 } else {
                     ASSERT_THROW(ConvertNumber(number, decimal(from), decimal(to)), OverflowError);
+                    const std::u16string before = reused;
+                    ASSERT_THROW(ConvertNumber(number, from, to, reused), OverflowError);
+                    ASSERT_EQ(reused, before); // left as it was
                 }
                 ++checked;
             }
