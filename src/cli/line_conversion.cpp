@@ -27,7 +27,10 @@ QString plainReason(const std::exception_ptr& error) {
 
 void LineConversion::decode(std::string_view bytes, std::u16string& text) {
     if (IsAscii(bytes)) {
-        text.assign(bytes.begin(), bytes.end());
+        // Widened in place: an assignment from byte iterators would first
+        // build a string of its own, a heap block for most numbers.
+        text.resize(bytes.size());
+        std::copy(bytes.begin(), bytes.end(), text.begin());
         return;
     }
     const QString decoded = decoder_.decode(QByteArrayView(bytes.data(), bytes.size()));
