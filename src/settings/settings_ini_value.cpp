@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <QStringDecoder>
 #include <QStringList>
@@ -26,13 +27,20 @@ int hexValue(char c) {
 }
 
 // Whether every byte goes out as it is: printable ASCII but for the quote
-// and the backslash.
+// and the backslash. Eight bytes at a time, each test asking only whether
+// any byte of the word fails it (the byte order does not matter).
 bool isPlain(QLatin1StringView bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    bool special = false;
-    for (qsizetype i = 0, n = bytes.size(); i < n; ++i)
-        special |= (unsigned(p[i]) - 0x20u >= 0x5Fu) | (p[i] == '"') | (p[i] == '\\');
-    return !special;
+    constexpr std::uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+    const auto anyZero = [](std::uint64_t w) { return (w - Ones) & ~w & Highs; };
+    std::uint64_t special = 0;
+    for (qsizetype at = 0, n = bytes.size(); at < n; at += 8) {
+        // A last word is filled up with plain bytes.
+        std::uint64_t w = 0x4141414141414141u;
+        std::memcpy(&w, bytes.data() + at, std::size_t(std::min<qsizetype>(8, n - at)));
+        special |= ((w - 0x20 * Ones) & ~w & Highs) | (((w + Ones) | w) & Highs) |
+                   anyZero(w ^ ('"' * Ones)) | anyZero(w ^ ('\\' * Ones));
+    }
+    return special == 0;
 }
 
 bool isLineBreakChar(char c) {
