@@ -28,15 +28,24 @@ int hexValue(char c) {
 
 // Whether every byte goes out as it is: printable ASCII but for the quote
 // and the backslash. Eight bytes at a time, each test asking only whether
-// any byte of the word fails it (the byte order does not matter).
+// any byte of the word fails it (the byte order does not matter); the last
+// word ends at the text's end, over bytes already looked at (a word put
+// together from fewer bytes would wait for each of them to be stored).
 bool isPlain(QLatin1StringView bytes) {
     constexpr std::uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
     const auto anyZero = [](std::uint64_t w) { return (w - Ones) & ~w & Highs; };
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    if (n < 8) {
+        bool special = false;
+        for (qsizetype i = 0; i < n; ++i)
+            special |= (unsigned(p[i]) - 0x20u >= 0x5Fu) | (p[i] == '"') | (p[i] == '\\');
+        return !special;
+    }
     std::uint64_t special = 0;
-    for (qsizetype at = 0, n = bytes.size(); at < n; at += 8) {
-        // A last word is filled up with plain bytes.
-        std::uint64_t w = 0x4141414141414141u;
-        std::memcpy(&w, bytes.data() + at, std::size_t(std::min<qsizetype>(8, n - at)));
+    for (qsizetype at = 0; at < n; at += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + std::min(at, n - 8), sizeof w);
         special |= ((w - 0x20 * Ones) & ~w & Highs) | (((w + Ones) | w) & Highs) |
                    anyZero(w ^ ('"' * Ones)) | anyZero(w ^ ('\\' * Ones));
     }
