@@ -378,11 +378,12 @@ namespace radixmill {
 void WriteFileValue(const QString& path, QStringView section, QStringView key,
                     ini::ValueEncoder::Form form, const NextPieces& next,
                     const std::function<void()>& letEventsIn) {
-    const std::optional<SettingsFileReader> former = SettingsFileReader::open(path);
+    std::optional<SettingsFileReader> former = SettingsFileReader::open(path);
     const ini::KeyScan scan =
         former ? ScanSettingsFile(*former, section, key) : ini::ScanForKey({}, section, key);
     if (HoldsNoSettings(scan))
         throw SettingsFileError(NoSettingsReason);
+    bool replaced = false;
     ReplaceSettingsFile(path, [&](const SettingsPut& put) {
         FileWriter out(put, former ? &*former : nullptr, letEventsIn);
         if (scan.valueBegin) {
@@ -404,8 +405,11 @@ void WriteFileValue(const QString& path, QStringView section, QStringView key,
         if (former)
             out.copy(scan.valueBegin ? scan.replaceEnd : scan.insertAt, -1);
         out.flush();
+        replaced = true;
         return true;
     });
+    if (former && replaced)
+        std::move(*former).closeReplaced();
 }
 
 } // namespace radixmill

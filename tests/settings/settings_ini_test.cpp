@@ -9,10 +9,12 @@
 #include "support/files.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 
 using namespace radixmill;
 using radixmill::testing::writeFile;
@@ -308,4 +310,27 @@ TEST(SaveNumberList, WritesTheFileQSettingsWrites) {
         ASSERT_EQ(contentOf(path), contentOf(theirs)) << "round " << round;
     }
     qunsetenv("XDG_CONFIG_HOME");
+}
+
+// A replaced settings file is let go of on a thread of its own: it is
+// closed all the same, soon, and nothing of it stays open.
+TEST(SettingsStream, TheReplacedFileIsClosed) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("closed.conf");
+    writeFile(path, "[Radixmill]\nZip%20Codes=old\n");
+    const auto openFiles = [] { return QDir("/proc/self/fd").count(); };
+    const auto before = openFiles();
+    for (const QString& value : {u"1;2;"_s, u"3;"_s})
+        WriteFileValue(path, u"Radixmill", u"Zip Codes", ini::ValueEncoder::formOf(value),
+                       [&, given = false](std::span<ListText> room) mutable -> qsizetype {
+                           if (std::exchange(given, true))
+                               return 0;
+                           room.front() = QStringView(value);
+                           return 1;
+                       },
+                       {});
+    for (int wait = 0; wait < 200 && openFiles() != before; ++wait)
+        QThread::msleep(10);
+    EXPECT_EQ(openFiles(), before);
+    EXPECT_EQ(QSettings(path, QSettings::IniFormat).value("Radixmill/Zip Codes"), "3;");
 }
