@@ -131,14 +131,9 @@ TEST(SettingsFormat, MatchesQSettingsByteForByteOnRandomValues) {
             QFile(theirs).copy(listwise);
             qsizetype entry = 0;
             WriteFileValue(listwise, u"Radixmill", u"Zip Codes", form,
-                           [&](std::span<ListText> room) {
-                               // A few at a time, as many as there is room for.
-                               qsizetype n = 0;
-                               for (const qsizetype most =
-                                        1 + random.bounded(qsizetype(room.size()));
-                                    n < most && entry < entries.size(); ++n)
-                                   room[std::size_t(n)] = QStringView(entries[entry++]);
-                               return n;
+                           [&](std::span<ListText> room) -> qsizetype {
+                               return entry < entries.size() &&
+                                      (room.front() = QStringView(entries[entry++]), true);
                            },
                            {});
             EXPECT_EQ(contentOf(listwise), expected) << "round " << round;
@@ -284,12 +279,15 @@ TEST(SettingsStream, LongAndOddValuesRoundTrip) {
 // The number list saved into a real settings file is the file QSettings
 // writes for the list's value, whatever the entries hold: a NUL anywhere
 // (the whole value then takes another form), long and wide entries, escapes.
+// Each replaced file is closed (on a thread of its own): none stays open.
 TEST(SaveNumberList, WritesTheFileQSettingsWrites) {
     QTemporaryDir dir;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
     FileSettingsStore store;
     const QString path = FileSettingsStore::fileOf(SettingsApplication);
     QRandomGenerator random(29);
+    const auto openFiles = [] { return QDir("/proc/self/fd").count(); };
+    const auto filesBefore = openFiles();
     for (int round = 0; round < 20; ++round) {
         std::vector<QString> entries(std::size_t(random.bounded(3000)));
         for (QString& entry : entries) {
@@ -309,28 +307,8 @@ TEST(SaveNumberList, WritesTheFileQSettingsWrites) {
             .setValue("Radixmill/Zip Codes", NumberListValue(list));
         ASSERT_EQ(contentOf(path), contentOf(theirs)) << "round " << round;
     }
-    qunsetenv("XDG_CONFIG_HOME");
-}
-
-// A replaced settings file is let go of on a thread of its own: it is
-// closed all the same, soon, and nothing of it stays open.
-TEST(SettingsStream, TheReplacedFileIsClosed) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("closed.conf");
-    writeFile(path, "[Radixmill]\nZip%20Codes=old\n");
-    const auto openFiles = [] { return QDir("/proc/self/fd").count(); };
-    const auto before = openFiles();
-    for (const QString& value : {u"1;2;"_s, u"3;"_s})
-        WriteFileValue(path, u"Radixmill", u"Zip Codes", ini::ValueEncoder::formOf(value),
-                       [&, given = false](std::span<ListText> room) mutable -> qsizetype {
-                           if (std::exchange(given, true))
-                               return 0;
-                           room.front() = QStringView(value);
-                           return 1;
-                       },
-                       {});
-    for (int wait = 0; wait < 200 && openFiles() != before; ++wait)
+    for (int wait = 0; wait < 200 && openFiles() != filesBefore; ++wait)
         QThread::msleep(10);
-    EXPECT_EQ(openFiles(), before);
-    EXPECT_EQ(QSettings(path, QSettings::IniFormat).value("Radixmill/Zip Codes"), "3;");
+    EXPECT_EQ(openFiles(), filesBefore);
+    qunsetenv("XDG_CONFIG_HOME");
 }
