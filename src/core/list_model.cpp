@@ -117,6 +117,14 @@ ListText ListModel::mainTextView(int row) const {
     return texts_.view(cells_[0].at(row - 1));
 }
 
+qsizetype ListModel::mainTextViews(int first, std::span<ListText> into) const {
+    requireRow(first);
+    const auto count = std::min<qsizetype>(qsizetype(into.size()), entryCount() - first + 1);
+    for (qsizetype i = 0; i < count; ++i)
+        into[std::size_t(i)] = texts_.view(cells_[0].at(first - 1 + int(i)));
+    return count;
+}
+
 QString ListModel::subText(int row, int n) const {
     requireSubItem(n);
     return textView(row, n + 1).toString();

@@ -79,6 +79,10 @@ class ListModel {
     // The main text in place, valid until the rows are next cleared: lets a
     // long list be read without a copy of every text.
     ListText mainTextView(int row) const;
+    // The main texts of rows `first` onwards in place, as many as `into`
+    // holds or the list has; how many. Reading a long list this way costs
+    // no bounds check per row.
+    qsizetype mainTextViews(int first, std::span<ListText> into) const;
     QString subText(int row, int n) const; // n from 1 to columnCount() - 1
     // The text of any column (1 for the main text) in place, like mainTextView.
     ListText textView(int row, int column) const;

@@ -7,18 +7,6 @@
 
 namespace radixmill {
 
-namespace {
-
-bool holdsNull(ListText text) {
-    if (text.isWide())
-        return text.utf16().contains(QChar(0));
-    // An empty text may have no bytes at all to point at.
-    return !text.isEmpty() &&
-           std::memchr(text.latin1().data(), 0, static_cast<std::size_t>(text.size())) != nullptr;
-}
-
-} // namespace
-
 QString NumberListValue(const ListModel& numbers) {
     // Sized first and filled in place: a million entries cost no million
     // copies and no regrowth of a value of many megabytes.
@@ -43,19 +31,29 @@ void SaveNumberList(SettingsStore& store, const ListModel& numbers,
     form.quoted = count > 0; // every entry is followed by ";"
     form.startsWithAt =
         count > 0 && numbers.mainTextView(1).size() > 0 && numbers.mainTextView(1).at(0) == u'@';
-    for (int i = 1; i <= count && !form.hasNull; ++i)
-        form.hasNull = holdsNull(numbers.mainTextView(i));
     form.semicolonAfterEachPiece = true;
-    int row = 1;
-    store.writePieces(
-        SettingsApplication, SettingsSection, ZipCodesKey, form,
-        [&](ListText& piece) {
-            if (row > count)
-                return false;
-            piece = numbers.mainTextView(row++);
-            return true;
-        },
-        letEventsIn);
+    const auto write = [&] {
+        int row = 1;
+        store.writePieces(
+            SettingsApplication, SettingsSection, ZipCodesKey, form,
+            [&](std::span<ListText> room) -> qsizetype {
+                if (row > count)
+                    return 0;
+                const qsizetype given = numbers.mainTextViews(row, room);
+                row += static_cast<int>(given);
+                return given;
+            },
+            letEventsIn);
+    };
+    // An entry holding NUL puts the whole value into another form. Such
+    // entries are rare: the list is written as if it held none (no pass
+    // over ten million entries first), and again if one turns up.
+    try {
+        write();
+    } catch (const ini::UnannouncedNull&) {
+        form.hasNull = true;
+        write();
+    }
 }
 
 StoredNumberList::StoredNumberList(const SettingsStore& store)

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -75,6 +77,17 @@ SettingsFileReader::SettingsFileReader(SettingsFileReader&& other) noexcept
 SettingsFileReader::~SettingsFileReader() {
     if (fd_ >= 0)
         ::close(fd_);
+}
+
+void SettingsFileReader::closeReplaced() && {
+    const int fd = std::exchange(fd_, -1);
+    if (fd < 0)
+        return;
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd); // no thread to be had: here, then
+    }
 }
 
 qsizetype SettingsFileReader::readAt(qsizetype offset, char* into, qsizetype size) const {

@@ -44,6 +44,12 @@ class SettingsFileReader {
     void readRange(qsizetype from, qsizetype to,
                    const std::function<void(QByteArrayView)>& take) const;
     QByteArray readAll() const;
+    // Lets go of a file that has just been replaced on a thread of its own:
+    // its last close frees its blocks, and the file system may wait for the
+    // disk to discard them (a tenth of a second for a list of ten million
+    // entries), while the program can go on to its end. The process ends
+    // only once that close is done.
+    void closeReplaced() &&;
 
   private:
     explicit SettingsFileReader(int fd) : fd_(fd) {}

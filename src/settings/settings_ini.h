@@ -10,12 +10,14 @@
 
 #include "core/text_store.h"
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <span>
 
 namespace radixmill::ini {
 
@@ -84,6 +86,13 @@ void AppendEncodedValue(QByteArray& out, QStringView value);
 // the form of the whole is told first, then its pieces, in order, are
 // appended to `out` as they come (the caller may take bytes out between
 // pieces).
+// A NUL met in a value whose form said it held none: the whole value has
+// to be written again in the form for one.
+class UnannouncedNull : public std::exception {
+  public:
+    const char* what() const noexcept override { return "a NUL the value's form did not announce"; }
+};
+
 class ValueEncoder {
   public:
     // What the whole value holds that changes how it is written: quotes
@@ -104,6 +113,13 @@ class ValueEncoder {
     void put(ListText piece);
     // A ";" after an entry; most often a byte appended, no more.
     void putSemicolon();
+    // The longest entry putEntries takes.
+    static constexpr qsizetype ShortEntry = 64;
+    // Entries of a list of at most ShortEntry characters each, each
+    // followed by ";": as put() and putSemicolon() one by one, but with one
+    // resize of the buffer for them all, and the entries with nothing to
+    // escape (every number) copied as they are.
+    void putEntries(std::span<const ListText> entries);
     // After the last piece.
     void finish();
 

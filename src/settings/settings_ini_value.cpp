@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <QStringDecoder>
 #include <QStringList>
 #include <vector>
@@ -22,6 +24,32 @@ int hexValue(char c) {
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
+}
+
+// Whether every byte goes out as it is: printable ASCII but for the quote
+// and the backslash. Eight bytes at a time, each test asking only whether
+// any byte of the word fails it (the byte order does not matter); the last
+// word ends at the text's end, over bytes already looked at (a word put
+// together from fewer bytes would wait for each of them to be stored).
+bool isPlain(QLatin1StringView bytes) {
+    constexpr std::uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+    const auto anyZero = [](std::uint64_t w) { return (w - Ones) & ~w & Highs; };
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    if (n < 8) {
+        bool special = false;
+        for (qsizetype i = 0; i < n; ++i)
+            special |= (unsigned(p[i]) - 0x20u >= 0x5Fu) | (p[i] == '"') | (p[i] == '\\');
+        return !special;
+    }
+    std::uint64_t special = 0;
+    for (qsizetype at = 0; at < n; at += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + std::min(at, n - 8), sizeof w);
+        special |= ((w - 0x20 * Ones) & ~w & Highs) | (((w + Ones) | w) & Highs) |
+                   anyZero(w ^ ('"' * Ones)) | anyZero(w ^ ('\\' * Ones));
+    }
+    return special == 0;
 }
 
 bool isLineBreakChar(char c) {
@@ -220,6 +248,9 @@ DecodedValue DecodeValue(QByteArrayView raw) {
 // granted: a lone surrogate becomes U+FFFD.
 class ValueEncoder::Escaper {
   public:
+    // `nullAnnounced`: the value's form is the one for a NUL.
+    explicit Escaper(bool nullAnnounced) : nullAnnounced_(nullAnnounced) {}
+
     // At most this many bytes a unit ("\x1f", or UTF-8), six for "\xfeff".
     static constexpr qsizetype MostBytes = 6;
 
@@ -256,6 +287,7 @@ class ValueEncoder::Escaper {
     void putUtf8(char16_t ch);
 
     char* w_ = nullptr;
+    bool nullAnnounced_;
     bool escapeNextDigit_ = false; // "\x1" then "2" would read as "\x12"
     char16_t high_ = 0;            // a high surrogate waiting for its pair
 };
@@ -265,6 +297,8 @@ void ValueEncoder::Escaper::putSpecial(char16_t ch) {
         putHex(ch);
         return;
     }
+    if (ch == 0 && !nullAnnounced_)
+        throw UnannouncedNull();
     escapeNextDigit_ = false;
     static const char letters[] = "abtnvfr"; // the escapes of codes 7 to 13
     if (ch == 0 || (ch >= 7 && ch <= 13)) {
@@ -336,7 +370,7 @@ ValueEncoder::Form ValueEncoder::formOf(QStringView value) {
 }
 
 ValueEncoder::ValueEncoder(QByteArray& out, Form form)
-    : out_(out), form_(form), escaper_(std::make_unique<Escaper>()) {
+    : out_(out), form_(form), escaper_(std::make_unique<Escaper>(form.hasNull)) {
     // A string holding NUL travels as "@String(...)"; one starting with "@"
     // gets a second "@", so it is not taken for another type.
     if (form_.quoted)
@@ -382,6 +416,31 @@ void ValueEncoder::putSemicolon() {
         out_.append(';');
     else
         put(QLatin1StringView(";"));
+}
+
+void ValueEncoder::putEntries(std::span<const ListText> entries) {
+    const qsizetype start = out_.size();
+    out_.resize(start + qsizetype(entries.size()) * (Escaper::MostBytes * ShortEntry + 1));
+    char* w = out_.data() + start;
+    for (const ListText entry : entries) {
+        if (entry.isWide()) {
+            w = escaper_->put(w, entry.utf16().utf16(), entry.size());
+        } else if (const QLatin1StringView bytes = entry.latin1();
+                   escaper_->takesPlain() && isPlain(bytes)) {
+            // Empty entries have no bytes to point at.
+            if (!bytes.isEmpty())
+                std::memcpy(w, bytes.data(), std::size_t(bytes.size()));
+            w += bytes.size();
+        } else {
+            w = escaper_->put(w, reinterpret_cast<const unsigned char*>(bytes.data()),
+                              bytes.size());
+        }
+        if (escaper_->takesPlain())
+            *w++ = ';';
+        else
+            w = escaper_->put(w, reinterpret_cast<const unsigned char*>(";"), 1);
+    }
+    out_.truncate(w - out_.constData());
 }
 
 void ValueEncoder::finish() {

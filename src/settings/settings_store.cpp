@@ -4,6 +4,7 @@
 #include "settings/settings_file.h"
 #include "settings/settings_ini.h"
 
+#include <array>
 #include <QStandardPaths>
 #include <utility>
 
@@ -17,13 +18,15 @@ std::unique_ptr<ValuePieces> SettingsStore::readPieces(const QString& applicatio
 
 void SettingsStore::writePieces(const QString& application, const QString& section,
                                 const QString& key, ini::ValueEncoder::Form form,
-                                const std::function<bool(ListText&)>& next,
-                                const std::function<void()>&) {
+                                const NextPieces& next, const std::function<void()>&) {
     QString value;
-    for (ListText piece; next(piece);) {
-        piece.visit([&value](auto text) { value += text; });
-        if (form.semicolonAfterEachPiece)
-            value += u';';
+    std::array<ListText, 64> room;
+    for (qsizetype n; (n = next(room)) > 0;) {
+        for (const ListText piece : std::span(room).first(std::size_t(n))) {
+            piece.visit([&value](auto text) { value += text; });
+            if (form.semicolonAfterEachPiece)
+                value += u';';
+        }
     }
     write(application, section, key, value);
 }
@@ -81,16 +84,18 @@ void FileSettingsStore::write(const QString& application, const QString& section
                               const QString& key, const QString& value) {
     bool given = false;
     writePieces(application, section, key, ini::ValueEncoder::formOf(value),
-                [&](ListText& piece) {
-                    piece = QStringView(value);
-                    return !std::exchange(given, true);
+                [&](std::span<ListText> room) -> qsizetype {
+                    if (std::exchange(given, true))
+                        return 0;
+                    room.front() = QStringView(value);
+                    return 1;
                 },
                 {});
 }
 
 void FileSettingsStore::writePieces(const QString& application, const QString& section,
                                     const QString& key, ini::ValueEncoder::Form form,
-                                    const std::function<bool(ListText&)>& next,
+                                    const NextPieces& next,
                                     const std::function<void()>& letEventsIn) {
     const QString path = fileOf(application);
     try {

@@ -38,12 +38,12 @@ class SettingsStore {
     virtual std::unique_ptr<ValuePieces> readPieces(const QString& application,
                                                     const QString& section, const QString& key,
                                                     char16_t boundary) const;
-    // Stores a string handed out a piece at a time by `next` (false after
-    // the last), of the form `form`; `letEventsIn` runs every so often
-    // while a long one is written. Throws SettingsWriteError.
+    // Stores a string handed out in pieces by `next`, of the form `form`;
+    // `letEventsIn` runs every so often while a long one is written. Throws
+    // SettingsWriteError, and ini::UnannouncedNull for a NUL the form did
+    // not announce (nothing written then).
     virtual void writePieces(const QString& application, const QString& section, const QString& key,
-                             ini::ValueEncoder::Form form,
-                             const std::function<bool(ListText&)>& next,
+                             ini::ValueEncoder::Form form, const NextPieces& next,
                              const std::function<void()>& letEventsIn);
 };
 
@@ -70,7 +70,7 @@ class FileSettingsStore : public SettingsStore {
     std::unique_ptr<ValuePieces> readPieces(const QString& application, const QString& section,
                                             const QString& key, char16_t boundary) const override;
     void writePieces(const QString& application, const QString& section, const QString& key,
-                     ini::ValueEncoder::Form form, const std::function<bool(ListText&)>& next,
+                     ini::ValueEncoder::Form form, const NextPieces& next,
                      const std::function<void()>& letEventsIn) override;
 
     static QString fileOf(const QString& application);

@@ -2,6 +2,7 @@
 #include "settings/settings_stream.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 #include <QElapsedTimer>
@@ -280,7 +281,7 @@ void FileWriter::flush() {
     if (comparing_) {
         if (matchesFormer()) {
             compared_ += buffer_.size();
-            buffer_.clear();
+            buffer_.resize(0);
             breathe();
             return;
         }
@@ -291,23 +292,43 @@ void FileWriter::flush() {
         buffer_ = held;
     }
     put_(buffer_);
-    buffer_.clear();
+    buffer_.resize(0); // keeps its room: it fills up again at once
     breathe();
 }
 
-void writeValue(FileWriter& out, ini::ValueEncoder::Form form,
-                const std::function<bool(ListText&)>& next) {
-    // A long text goes in slices, so the buffer never grows past a block
-    // and a slice.
+// A long text goes in slices, so the buffer never grows past a block and
+// a slice.
+void putSliced(FileWriter& out, ini::ValueEncoder& encoder, ListText piece,
+               ini::ValueEncoder::Form form) {
     constexpr qsizetype Slice = 1 << 16;
+    for (qsizetype at = 0; at < piece.size(); at += Slice) {
+        encoder.put(piece.sliced(at, std::min(Slice, piece.size() - at)));
+        out.flushIfFull();
+    }
+    if (form.semicolonAfterEachPiece)
+        encoder.putSemicolon();
+}
+
+void writeValue(FileWriter& out, ini::ValueEncoder::Form form, const NextPieces& next) {
+    // A batch of short entries adds at most a few hundred kilobytes to the
+    // buffer before it is flushed.
+    std::array<ListText, 256> batch;
     ini::ValueEncoder encoder(out.buffer(), form);
-    for (ListText piece; next(piece);) {
-        for (qsizetype at = 0; at < piece.size(); at += Slice) {
-            encoder.put(piece.sliced(at, std::min(Slice, piece.size() - at)));
-            out.flushIfFull();
+    for (qsizetype n; (n = next(batch)) > 0;) {
+        const auto pieces = std::span<const ListText>(batch).first(std::size_t(n));
+        for (std::size_t at = 0; at < pieces.size();) {
+            std::size_t end = at;
+            while (form.semicolonAfterEachPiece && end < pieces.size() &&
+                   pieces[end].size() <= ini::ValueEncoder::ShortEntry)
+                ++end;
+            if (end > at) {
+                encoder.putEntries(pieces.subspan(at, end - at));
+                at = end;
+            } else {
+                putSliced(out, encoder, pieces[at++], form);
+            }
         }
-        if (form.semicolonAfterEachPiece)
-            encoder.putSemicolon();
+        out.flushIfFull();
     }
     encoder.finish();
 }
@@ -355,13 +376,14 @@ std::unique_ptr<ValuePieces> FileValuePieces(const QString& path, const QString&
 namespace radixmill {
 
 void WriteFileValue(const QString& path, QStringView section, QStringView key,
-                    ini::ValueEncoder::Form form, const std::function<bool(ListText&)>& next,
+                    ini::ValueEncoder::Form form, const NextPieces& next,
                     const std::function<void()>& letEventsIn) {
-    const std::optional<SettingsFileReader> former = SettingsFileReader::open(path);
+    std::optional<SettingsFileReader> former = SettingsFileReader::open(path);
     const ini::KeyScan scan =
         former ? ScanSettingsFile(*former, section, key) : ini::ScanForKey({}, section, key);
     if (HoldsNoSettings(scan))
         throw SettingsFileError(NoSettingsReason);
+    bool replaced = false;
     ReplaceSettingsFile(path, [&](const SettingsPut& put) {
         FileWriter out(put, former ? &*former : nullptr, letEventsIn);
         if (scan.valueBegin) {
@@ -383,8 +405,11 @@ void WriteFileValue(const QString& path, QStringView section, QStringView key,
         if (former)
             out.copy(scan.valueBegin ? scan.replaceEnd : scan.insertAt, -1);
         out.flush();
+        replaced = true;
         return true;
     });
+    if (former && replaced)
+        std::move(*former).closeReplaced();
 }
 
 } // namespace radixmill

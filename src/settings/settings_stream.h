@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <QString>
+#include <span>
 
 namespace radixmill {
 
@@ -59,12 +60,18 @@ std::unique_ptr<ValuePieces> FileValuePieces(const QString& path, const QString&
                                              const QString& key, char16_t boundary,
                                              SettingsProblem problem);
 
-// Gives the key the value whose pieces `next` hands out (false after the
-// last), of the form `form`, in the settings file at `path`, keeping every
-// other byte of the file. `letEventsIn` runs every so often. A file that
-// already holds that value is left alone. Throws SettingsFileError.
+// Hands out a value's next pieces: fills `room` from its start and says
+// how many it filled, 0 after the last. Many at a time: a list of ten
+// million entries costs ten million calls otherwise.
+using NextPieces = std::function<qsizetype(std::span<ListText> room)>;
+
+// Gives the key the value whose pieces `next` hands out, of the form
+// `form`, in the settings file at `path`, keeping every other byte of the
+// file. `letEventsIn` runs every so often. A file that already holds that
+// value is left alone. Throws SettingsFileError, and ini::UnannouncedNull
+// (the file unchanged) for a NUL the form did not announce.
 void WriteFileValue(const QString& path, QStringView section, QStringView key,
-                    ini::ValueEncoder::Form form, const std::function<bool(ListText&)>& next,
+                    ini::ValueEncoder::Form form, const NextPieces& next,
                     const std::function<void()>& letEventsIn);
 
 } // namespace radixmill

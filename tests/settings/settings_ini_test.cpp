@@ -4,14 +4,17 @@
 // the file QSettings writes; and each reads what the other wrote.
 #include "settings/number_list_setting.h"
 #include "settings/settings_ini.h"
+#include "settings/settings_store.h"
 #include "settings/settings_stream.h"
 #include "support/files.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 
 using namespace radixmill;
 using radixmill::testing::writeFile;
@@ -111,10 +114,10 @@ TEST(SettingsFormat, MatchesQSettingsByteForByteOnRandomValues) {
         QFile(theirs).copy(piecewise);
         qsizetype given = 0;
         WriteFileValue(piecewise, u"Radixmill", u"Zip Codes", ini::ValueEncoder::formOf(value),
-                       [&](ListText& piece) {
+                       [&](std::span<ListText> room) -> qsizetype {
                            const qsizetype n =
                                std::min<qsizetype>(1 + random.bounded(3), value.size() - given);
-                           piece = QStringView(value).sliced(given, n);
+                           room.front() = QStringView(value).sliced(given, n);
                            given += n;
                            return n > 0;
                        },
@@ -128,9 +131,9 @@ TEST(SettingsFormat, MatchesQSettingsByteForByteOnRandomValues) {
             QFile(theirs).copy(listwise);
             qsizetype entry = 0;
             WriteFileValue(listwise, u"Radixmill", u"Zip Codes", form,
-                           [&](ListText& piece) {
+                           [&](std::span<ListText> room) -> qsizetype {
                                return entry < entries.size() &&
-                                      (piece = QStringView(entries[entry++]), true);
+                                      (room.front() = QStringView(entries[entry++]), true);
                            },
                            {});
             EXPECT_EQ(contentOf(listwise), expected) << "round " << round;
@@ -249,9 +252,9 @@ TEST(SettingsStream, LongAndOddValuesRoundTrip) {
         writeFile(path, "[General]\nother=1\n\n[Radixmill]\nZip%20Codes=old\nShowAgain=1\n");
         qsizetype given = 0;
         WriteFileValue(path, u"Radixmill", u"Zip Codes", ini::ValueEncoder::formOf(value),
-                       [&](ListText& piece) {
+                       [&](std::span<ListText> room) -> qsizetype {
                            const qsizetype n = std::min<qsizetype>(700'001, value.size() - given);
-                           piece = QStringView(value).sliced(given, n);
+                           room.front() = QStringView(value).sliced(given, n);
                            given += n;
                            return n > 0;
                        },
@@ -271,4 +274,41 @@ TEST(SettingsStream, LongAndOddValuesRoundTrip) {
         }
         EXPECT_EQ(read, value);
     }
+}
+
+// The number list saved into a real settings file is the file QSettings
+// writes for the list's value, whatever the entries hold: a NUL anywhere
+// (the whole value then takes another form), long and wide entries, escapes.
+// Each replaced file is closed (on a thread of its own): none stays open.
+TEST(SaveNumberList, WritesTheFileQSettingsWrites) {
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+    FileSettingsStore store;
+    const QString path = FileSettingsStore::fileOf(SettingsApplication);
+    QRandomGenerator random(29);
+    const auto openFiles = [] { return QDir("/proc/self/fd").count(); };
+    const auto filesBefore = openFiles();
+    for (int round = 0; round < 20; ++round) {
+        std::vector<QString> entries(std::size_t(random.bounded(3000)));
+        for (QString& entry : entries) {
+            const int kind = random.bounded(60);
+            entry = kind < 6    ? randomText(random)
+                    : kind == 6 ? QString(65 + random.bounded(70000), QChar(u'7'))
+                                : QString::number(random.generate64());
+        }
+        ListModel list;
+        list.appendRows(entries);
+        const QByteArray former = "[Radixmill]\nShowAgain=1\nZip%20Codes=old\n";
+        writeFile(path, former);
+        SaveNumberList(store, list);
+        const QString theirs = dir.filePath(QStringLiteral("theirs%1.conf").arg(round));
+        writeFile(theirs, former);
+        QSettings(theirs, QSettings::IniFormat)
+            .setValue("Radixmill/Zip Codes", NumberListValue(list));
+        ASSERT_EQ(contentOf(path), contentOf(theirs)) << "round " << round;
+    }
+    for (int wait = 0; wait < 200 && openFiles() != filesBefore; ++wait)
+        QThread::msleep(10);
+    EXPECT_EQ(openFiles(), filesBefore);
+    qunsetenv("XDG_CONFIG_HOME");
 }
