@@ -4,8 +4,6 @@
 #include "engine/errors.h"
 #include "run/entry_conversion.h"
 
-#include <algorithm>
-
 namespace radixmill {
 
 namespace {
@@ -27,10 +25,7 @@ QString plainReason(const std::exception_ptr& error) {
 
 void LineConversion::decode(std::string_view bytes, std::u16string& text) {
     if (IsAscii(bytes)) {
-        // Widened in place: an assignment from byte iterators would first
-        // build a string of its own, a heap block for most numbers.
-        text.resize(bytes.size());
-        std::copy(bytes.begin(), bytes.end(), text.begin());
+        WidenEntry(bytes, text);
         return;
     }
     const QString decoded = decoder_.decode(QByteArrayView(bytes.data(), bytes.size()));

@@ -6,7 +6,6 @@
 #include "run/conversion_kinds.h"
 #include "run/entry_conversion.h"
 
-#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -39,12 +38,7 @@ void readEntry(ListText text, std::u16string& number) {
         number.assign(text.utf16().utf16(), size);
         return;
     }
-    // Widened in place: an assignment from byte iterators would first build
-    // a string of its own, a heap block for every number of eight digits or
-    // more.
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.latin1().data());
-    number.resize(size);
-    std::copy(bytes, bytes + size, number.begin());
+    WidenEntry(std::string_view(text.latin1().data(), size), number);
 }
 
 } // namespace

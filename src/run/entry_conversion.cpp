@@ -20,6 +20,12 @@ template <class Action> void runStep(int label, const EntryStepFailed& failed, A
 
 } // namespace
 
+void WidenEntry(std::string_view bytes, std::u16string& number) {
+    number.resize(bytes.size());
+    std::transform(bytes.begin(), bytes.end(), number.begin(),
+                   [](char c) { return static_cast<char16_t>(static_cast<unsigned char>(c)); });
+}
+
 void PrepareListEntry(std::u16string& number, unsigned& sourceBase, const EntryStepFailed& failed) {
     using engine::modNumberSystem::MinimalBase;
     // Digits that do not fit the source base raise it. The smallest base

@@ -7,12 +7,19 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace radixmill {
 
 // Told of each failing step (its label, the error); the rule then goes on
 // with the next step, as the window's error report does.
 using EntryStepFailed = std::function<void(int label, const std::exception_ptr& error)>;
+
+// An entry of 8-bit characters (Latin-1, ASCII among them) widened into
+// `number`, which keeps its room from one entry to the next: an assignment
+// from byte iterators would first build a string of its own, a heap block
+// for most numbers.
+void WidenEntry(std::string_view bytes, std::u16string& number);
 
 // Steps 180 to 184 alone: the row's "Number(s)" text and the source base,
 // for a caller that already holds the result.
