@@ -28,8 +28,14 @@ void ComboKindSelector::bind(QComboBox* combo) {
 
 void BarProgress::setValue(double value) {
     const double held = std::clamp(std::isnan(value) ? 0.0 : value, 0.0, 100.0);
+    // Rounded half away from zero, as lround does, without a library call
+    // for each of a run's numbers: the fraction of a value from 0 to 100 is
+    // exact.
+    int rounded = static_cast<int>(held);
+    if (held - rounded >= 0.5)
+        ++rounded;
     if (bar_)
-        bar_->setValue(static_cast<int>(std::lround(held)));
+        bar_->setValue(rounded);
 }
 
 void SystemClipboard::clear() {

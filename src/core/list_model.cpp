@@ -44,10 +44,9 @@ QString ListModel::headerText(int column) const {
 }
 
 TextRef ListModel::storeSubText(QStringView text, int column) {
-    if (lastText_[column] == text)
+    if (SameText(lastText_[column], text))
         return lastRef_[column];
-    lastRef_[column] = texts_.put(text);
-    lastText_[column] = texts_.view(lastRef_[column]);
+    lastRef_[column] = texts_.put(text, lastText_[column]);
     return lastRef_[column];
 }
 
@@ -70,8 +69,7 @@ int ListModel::appendRowSharing(QStringView mainText, const ListModel& source, i
     const TextRef sourceText = sourceRow >= 1 && sourceRow <= source.entryCount()
                                    ? source.cells_[0].at(sourceRow - 1)
                                    : NoText;
-    const bool same = sourceText != NoText && source.texts_.view(sourceText) == mainText;
-    pushRow(same ? texts_.share(source.texts_, sourceText) : texts_.put(mainText));
+    pushRow(texts_.shareOrPut(source.texts_, sourceText, mainText));
     if (observer_)
         observer_->rowsAppended();
     return entryCount();
@@ -96,11 +94,6 @@ void ListModel::appendRows(std::span<const QStringView> mainTexts) {
 
 void ListModel::appendRows(std::span<const ListText> mainTexts) {
     appendMainTexts(mainTexts);
-}
-
-void ListModel::requireRow(int row) const {
-    if (row < 1 || row > entryCount())
-        throw ListModelError();
 }
 
 void ListModel::requireSubItem(int n) const {

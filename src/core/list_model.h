@@ -105,7 +105,10 @@ class ListModel {
   private:
     // Appends a row with the main text stored and every sub-text empty.
     void pushRow(TextRef mainText);
-    void requireRow(int row) const;
+    void requireRow(int row) const {
+        if (row < 1 || row > entryCount())
+            throw ListModelError();
+    }
     void requireSubItem(int n) const;
     TextRef storeSubText(QStringView text, int column);
     template <class Texts> void appendMainTexts(const Texts& texts);

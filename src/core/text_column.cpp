@@ -5,24 +5,15 @@
 
 namespace radixmill {
 
-TextRef TextColumn::at(int row) const {
-    if (dense_)
-        return refs_[static_cast<std::size_t>(row)];
-    return runs_[runOf(row)].ref;
-}
-
 std::size_t TextColumn::runOf(int row) const {
     const auto after = std::upper_bound(runs_.begin(), runs_.end(), row,
                                         [](int r, const Run& run) { return r < run.first; });
     return static_cast<std::size_t>(after - runs_.begin()) - 1;
 }
 
-void TextColumn::push(TextRef ref) {
-    if (dense_) {
-        refs_.push_back(ref);
-    } else if (runs_.empty() || runs_.back().ref != ref) {
+void TextColumn::pushToRuns(TextRef ref) {
+    if (runs_.empty() || runs_.back().ref != ref)
         runs_.push_back({size_, ref});
-    }
     ++size_;
     densifyIfWorthIt();
 }

@@ -19,8 +19,17 @@ class TextColumn {
 
     // Rows are 0-based here.
     int size() const { return size_; }
-    TextRef at(int row) const;
-    void push(TextRef ref);
+    TextRef at(int row) const {
+        return dense_ ? refs_[static_cast<std::size_t>(row)] : runs_[runOf(row)].ref;
+    }
+    void push(TextRef ref) {
+        if (dense_) {
+            refs_.push_back(ref);
+            ++size_;
+        } else {
+            pushToRuns(ref);
+        }
+    }
     // `count` more rows of the empty text.
     void grow(int count);
     void set(int row, TextRef ref);
@@ -33,6 +42,7 @@ class TextColumn {
         TextRef ref;
     };
 
+    void pushToRuns(TextRef ref);
     void setLast(TextRef ref);
     // The run that holds `row`.
     std::size_t runOf(int row) const;

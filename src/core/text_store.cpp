@@ -95,6 +95,13 @@ struct TextStore::Record {
     bool wide;
     bool big;
     std::uint32_t bigIndex;
+
+    ListText text() const {
+        const auto size = static_cast<qsizetype>(length);
+        if (wide)
+            return QStringView(reinterpret_cast<const char16_t*>(data), size);
+        return QLatin1StringView(reinterpret_cast<const char*>(data), size);
+    }
 };
 
 std::uint32_t TextStore::addChunk(Chunk chunk) {
@@ -148,18 +155,27 @@ TextRef TextStore::put(QLatin1StringView text) {
 }
 
 TextRef TextStore::put(QStringView text) {
-    if (text.isEmpty())
+    ListText stored;
+    return put(text, stored);
+}
+
+TextRef TextStore::put(QStringView text, ListText& stored) {
+    if (text.isEmpty()) {
+        stored = {};
         return NoText;
+    }
     const auto length = static_cast<std::size_t>(text.size());
     if (!fitsLatin1(text)) {
         const Placed placed = place(length, true);
         std::memcpy(placed.data, text.utf16(), 2 * length);
+        stored = QStringView(reinterpret_cast<const char16_t*>(placed.data), text.size());
         return placed.ref;
     }
     const Placed placed = place(length, false);
     const char16_t* units = text.utf16();
     for (std::size_t i = 0; i < length; ++i)
         placed.data[i] = static_cast<unsigned char>(units[i]);
+    stored = QLatin1StringView(reinterpret_cast<const char*>(placed.data), text.size());
     return placed.ref;
 }
 
@@ -180,17 +196,20 @@ TextStore::Record TextStore::read(TextRef ref) const {
 ListText TextStore::view(TextRef ref) const {
     if (ref == NoText)
         return {};
-    const Record record = read(ref);
-    const auto length = static_cast<qsizetype>(record.length);
-    if (record.wide)
-        return QStringView(reinterpret_cast<const char16_t*>(record.data), length);
-    return QLatin1StringView(reinterpret_cast<const char*>(record.data), length);
+    return read(ref).text();
 }
 
-TextRef TextStore::share(const TextStore& other, TextRef ref) {
-    if (ref == NoText)
-        return NoText;
-    const Record record = other.read(ref);
+TextRef TextStore::shareOrPut(const TextStore& other, TextRef ref, QStringView text) {
+    if (ref != NoText) {
+        // The record is read once, for the comparison and for sharing.
+        const Record record = other.read(ref);
+        if (SameText(record.text(), text))
+            return shareRecord(other, ref, record);
+    }
+    return put(text);
+}
+
+TextRef TextStore::shareRecord(const TextStore& other, TextRef ref, const Record& record) {
     if (!record.big) {
         const Chunk& chunk = other.chunks_[ref >> OffsetBits];
         // A run shares texts of one chunk after another: the last one first.

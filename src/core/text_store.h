@@ -65,6 +65,27 @@ class ListText {
     bool wide_ = false;
 };
 
+// Whether a stored text is `text`, character for character. Inline and
+// without an early exit, so that the compiler compares many characters at a
+// time: a run asks this of short numbers ten million times.
+inline bool SameText(ListText stored, QStringView text) {
+    const qsizetype size = text.size();
+    if (stored.size() != size)
+        return false;
+    const char16_t* const units = text.utf16();
+    char16_t differs = 0;
+    if (stored.isWide()) {
+        const char16_t* const own = stored.utf16().utf16();
+        for (qsizetype i = 0; i < size; ++i)
+            differs |= char16_t(own[i] ^ units[i]);
+    } else {
+        const char* const own = stored.latin1().data();
+        for (qsizetype i = 0; i < size; ++i)
+            differs |= char16_t(static_cast<unsigned char>(own[i]) ^ units[i]);
+    }
+    return differs == 0;
+}
+
 // Where a text sits in its store.
 using TextRef = std::uint32_t;
 // The empty text, which takes no room.
@@ -79,11 +100,15 @@ class TextStore {
     // Stores a copy of the text. Throws TextStoreFull when the store cannot
     // address another chunk.
     TextRef put(QStringView text);
+    // The same, and the stored text in place (saves reading it back).
+    TextRef put(QStringView text, ListText& stored);
     TextRef put(QLatin1StringView text);
     TextRef put(ListText text) { return text.isWide() ? put(text.utf16()) : put(text.latin1()); }
     ListText view(TextRef ref) const;
-    // The text `ref` of `other`, taken into this store without a copy.
-    TextRef share(const TextStore& other, TextRef ref);
+    // Stores `text`: takes the text `ref` of `other` without a copy when it
+    // is the same text (its chunk then lives as long as either store needs
+    // it), else a copy of its own.
+    TextRef shareOrPut(const TextStore& other, TextRef ref, QStringView text);
     // Lets go of every text; references handed out before are invalid.
     void clear();
 
@@ -101,6 +126,8 @@ class TextStore {
     unsigned char* reserve(std::size_t bytes);
     Placed place(std::size_t length, bool wide);
     Record read(TextRef ref) const;
+    // The text `ref` of `other`, already read, taken without a copy.
+    TextRef shareRecord(const TextStore& other, TextRef ref, const Record& record);
     std::uint32_t addChunk(Chunk chunk);
 
     std::vector<Chunk> chunks_;

@@ -52,6 +52,10 @@ void ConvertNumberList(Form& form, std::span<const ConversionKind> kinds) {
     int count = 0, row = 0;
     unsigned sourceBase = 0, targetBase = 0;
     std::u16string number, result;
+    // Made once: the entry's rules report a failing step through it.
+    const EntryStepFailed failed = [&guard](int label, const std::exception_ptr& error) {
+        guard.step(label, [&] { std::rethrow_exception(error); });
+    };
 
     guard.step(100, [&] { form.pointer.setShape(PointerShape::Busy); });
     guard.step(102, [&] { count = form.listView1.entryCount(); });
@@ -78,12 +82,8 @@ void ConvertNumberList(Form& form, std::span<const ConversionKind> kinds) {
 
         // The entry's own rules (steps 180 to 186), reported like every
         // other step of the run.
-        ConvertListEntry(
-            number, sourceBase, targetBase, result,
-            [&](int label, const std::exception_ptr& error) {
-                guard.step(label, [&] { std::rethrow_exception(error); });
-            },
-            kindFound ? nullptr : noKindError(form.combo1));
+        ConvertListEntry(number, sourceBase, targetBase, result, failed,
+                         kindFound ? nullptr : noKindError(form.combo1));
         // A number the rules left as it was shares the entry's stored text.
         guard.step(188, [&] {
             row = form.listView2.appendRowSharing(QStringView(number), form.listView1, i);

@@ -146,6 +146,30 @@ TEST(ListModel, HoldsEveryTextExactlyAsReceived) {
     EXPECT_EQ(results.mainText(3), texts[6]);
 }
 
+// Texts alike in every low byte are still told apart, whether a result row
+// shares a number or a column repeats its last text.
+TEST(ListModel, TellsApartTextsThatDifferOnlyAboveLatin1) {
+    const QStringView pairs[][2] = {{u"A1", u"\u01411"},  {u"12", u"1\u0132"},
+                                    {u"\u0141", u"A"},    {u"\u00ff", u"\u01ff"},
+                                    {u"ab", u"ab\u0100"}, {u"same", u"same"}};
+    for (const auto& [stored, given] : pairs) {
+        ListModel numbers;
+        numbers.addColumn("Number(s)");
+        numbers.appendRows(std::vector<QStringView>{stored});
+        ListModel results;
+        for (const char* title : {"Number(s)", "Conversion"})
+            results.addColumn(title);
+        const int row = results.appendRowSharing(given, numbers, 1);
+        results.setSubText(row, 1, stored);
+        results.appendRow("next");
+        results.setSubText(row + 1, 1, given);
+        numbers.clearRows();
+        EXPECT_EQ(results.textView(row, 1), given) << stored.toString().toStdString();
+        EXPECT_EQ(results.textView(row, 2), stored) << stored.toString().toStdString();
+        EXPECT_EQ(results.textView(row + 1, 2), given) << stored.toString().toStdString();
+    }
+}
+
 // Random appends, sub-texts and removals against a plain copy of the table;
 // results share the number list's texts and outlive its clearing.
 TEST(ListModel, FollowsAPlainTableThroughRandomChanges) {
