@@ -68,7 +68,9 @@ double cpuSeconds(const rusage& usage) {
 }
 
 // The processor time a running process took so far (/proc/PID/stat).
-double cpuSecondsSoFar(pid_t pid) {
+// The processor time of `pid` so far, user and system; `system` gets the
+// system part alone (first touches of fresh memory, most of it).
+double cpuSecondsSoFar(pid_t pid, double* system = nullptr) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     const std::size_t afterName = text.rfind(')');
@@ -76,10 +78,15 @@ double cpuSecondsSoFar(pid_t pid) {
         return 0;
     std::istringstream fields(text.substr(afterName + 2));
     std::string field;
-    double ticks = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) // utime and stime are fields 14 and 15
+    double ticks = 0, systemTicks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) { // utime and stime are fields 14 and 15
         ticks += i >= 14 ? std::stod(field) : 0;
-    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+        systemTicks = i == 15 ? std::stod(field) : 0;
+    }
+    const auto perSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
+    if (system)
+        *system = systemTicks / perSecond;
+    return ticks / perSecond;
 }
 
 // Until the child `pid` has ended (`what`); its status and usage. One that
@@ -101,7 +108,8 @@ void untilEnded(pid_t pid, const std::string& what, int& status, rusage& usage) 
     }
 }
 
-double commandLineSeconds(const std::string& program, const std::string& dir, double& cpu) {
+double commandLineSeconds(const std::string& program, const std::string& dir, double& cpu,
+                          double& system) {
     const auto start = Clock::now();
     const pid_t pid =
         spawn({program, "convert", "--form", "clipboard", dir + "/numbers.txt"}, "/dev/null");
@@ -111,6 +119,8 @@ double commandLineSeconds(const std::string& program, const std::string& dir, do
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         fail("the command line failed");
     cpu = cpuSeconds(usage);
+    system = static_cast<double>(usage.ru_stime.tv_sec) +
+             static_cast<double>(usage.ru_stime.tv_usec) / 1e6;
     return secondsSince(start);
 }
 
@@ -125,7 +135,8 @@ long savedEntries(const std::string& dir) {
 struct Figures {
     double shown = 0, idle = 0, run = 0, cli = 0, tickAll = 0, removeNumber = 0, removeResult = 0,
            close = 0, worstWait = 0, runWait = 0, filled = 0, fillWait = 0, cpu = 0, cliCpu = 0,
-           runCpu = 0, keep = 0, keepWait = 0, paste = 0, pasteWait = 0;
+           runCpu = 0, runSystem = 0, cliSystem = 0, keep = 0, keepWait = 0, paste = 0,
+           pasteWait = 0;
     long peakKb = 0, peakBeforeCloseKb = 0, saved = 0;
     double closeCpu = 0;
 };
@@ -283,13 +294,15 @@ int main(int argc, char** argv) {
     if (const char* wait = std::getenv("WAIT_FOR_LIST"); wait && std::string(wait) == "1")
         std::tie(f.filled, f.fillWait) =
             untilSaid(s, dir + "/said", "restored", "once the window was up", Clock::now());
-    const double cpuBefore = cpuSecondsSoFar(pid);
+    double systemBefore = 0, systemAfter = 0;
+    const double cpuBefore = cpuSecondsSoFar(pid, &systemBefore);
     s.worstWait = 0;
     f.run = convert(s, place);
-    f.runCpu = cpuSecondsSoFar(pid) - cpuBefore;
+    f.runCpu = cpuSecondsSoFar(pid, &systemAfter) - cpuBefore;
+    f.runSystem = systemAfter - systemBefore;
     f.runWait = s.worstWait;
     f.worstWait = std::max({f.worstWait, f.fillWait, s.worstWait});
-    f.cli = commandLineSeconds(program, dir, f.cliCpu);
+    f.cli = commandLineSeconds(program, dir, f.cliCpu, f.cliSystem);
     std::fprintf(stderr, "window_driver: editing\n");
     edit(s, place, f);
     std::fprintf(stderr, "window_driver: keeping, pasting\n");
@@ -308,7 +321,7 @@ int main(int argc, char** argv) {
                 "pasteWait_s=%.3f "
                 "peak_MB=%.0f peak_before_close_MB=%.0f close_cpu_s=%.2f "
                 "saved=%ld%s cpu_s=%.2f run_cpu_s=%.2f "
-                "cli_cpu_s=%.2f run_cpu/cli_cpu=%.2f\n",
+                "cli_cpu_s=%.2f run_cpu/cli_cpu=%.2f run_sys_s=%.2f cli_sys_s=%.2f\n",
                 count, f.shown, f.idle, f.run, f.cli, f.run / f.cli, f.tickAll, f.removeResult,
                 f.removeNumber, f.close, f.worstWait, f.runWait, f.filled, f.fillWait, f.keep,
                 f.keepWait, pasted, f.paste, f.pasteWait, static_cast<double>(f.peakKb) / 1024.0,
@@ -316,6 +329,6 @@ int main(int argc, char** argv) {
                 f.saved == long{count} + pasted
                     ? ""
                     : " (expected N-1+P+1: a removal or paste went astray)",
-                f.cpu, f.runCpu, f.cliCpu, f.runCpu / f.cliCpu);
+                f.cpu, f.runCpu, f.cliCpu, f.runCpu / f.cliCpu, f.runSystem, f.cliSystem);
     return 0;
 }
