@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <sys/mman.h>
 
 namespace radixmill {
 
@@ -55,30 +54,6 @@ const unsigned char* aligned(const unsigned char* at) {
     return at + (reinterpret_cast<std::uintptr_t>(at) & 1);
 }
 
-// A full-sized chunk is one huge page of the system where it has them: a
-// list of ten million numbers fills a few hundred pages, not a hundred
-// thousand, and each page fault costs.
-std::shared_ptr<unsigned char[]> newChunk(std::size_t bytes) {
-#ifdef MADV_HUGEPAGE
-    if (bytes == ChunkBytes) {
-        void* const mapped = ::mmap(nullptr, 2 * ChunkBytes, PROT_READ | PROT_WRITE,
-                                    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped != MAP_FAILED) {
-            // Only the aligned page in the middle is kept.
-            auto* const start = static_cast<unsigned char*>(mapped);
-            const std::size_t skip =
-                (ChunkBytes - reinterpret_cast<std::uintptr_t>(start) % ChunkBytes) % ChunkBytes;
-            if (skip > 0)
-                ::munmap(start, skip);
-            ::munmap(start + skip + ChunkBytes, ChunkBytes - skip);
-            ::madvise(start + skip, ChunkBytes, MADV_HUGEPAGE);
-            return {start + skip, [](unsigned char* chunk) { ::munmap(chunk, ChunkBytes); }};
-        }
-    }
-#endif
-    return std::make_shared_for_overwrite<unsigned char[]>(bytes);
-}
-
 bool fitsLatin1(QStringView text) {
     char16_t any = 0;
     const char16_t* units = text.utf16();
@@ -88,6 +63,8 @@ bool fitsLatin1(QStringView text) {
 }
 
 } // namespace
+
+TextStore::TextStore() : fullChunks_(ChunkBytes) {}
 
 struct TextStore::Record {
     const unsigned char* data;
@@ -116,7 +93,9 @@ unsigned char* TextStore::reserve(std::size_t bytes) {
         const std::size_t grown =
             capacity_ == 0 ? FirstChunkBytes : std::min(ChunkBytes, capacity_ * 2);
         const std::size_t capacity = std::max(grown, bytes);
-        filling_ = addChunk(newChunk(capacity));
+        filling_ = addChunk(capacity == ChunkBytes
+                                ? fullChunks_.take()
+                                : std::make_shared_for_overwrite<unsigned char[]>(capacity));
         capacity_ = capacity;
         used_ = 0;
     }

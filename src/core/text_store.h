@@ -9,6 +9,8 @@
 // store needs it.
 #pragma once
 
+#include "core/fresh_chunks.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -93,7 +95,7 @@ inline constexpr TextRef NoText = 0xFFFFFFFFu;
 
 class TextStore {
   public:
-    TextStore() = default;
+    TextStore();
     TextStore(const TextStore&) = delete;
     TextStore& operator=(const TextStore&) = delete;
 
@@ -130,6 +132,8 @@ class TextStore {
     TextRef shareRecord(const TextStore& other, TextRef ref, const Record& record);
     std::uint32_t addChunk(Chunk chunk);
 
+    // Full-sized chunks come ready to be written.
+    FreshChunks fullChunks_;
     std::vector<Chunk> chunks_;
     // Texts too large to share a chunk with others, each in its own.
     std::vector<Chunk> bigTexts_;

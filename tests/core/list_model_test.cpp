@@ -170,6 +170,24 @@ TEST(ListModel, TellsApartTextsThatDifferOnlyAboveLatin1) {
     }
 }
 
+// Lists past the store's first chunks (whose successors are made ahead)
+// keep every text, a results table sharing them keeps them past the list.
+TEST(ListModel, KeepsTheTextsOfALongList) {
+    ListModel numbers, results;
+    numbers.addColumn("Number(s)");
+    results.addColumn("Number(s)");
+    const auto text = [](int i) { return QString::number(i).repeated(1 + i % 7); };
+    std::vector<QString> texts;
+    for (int i = 0; i < 250'000; ++i)
+        texts.push_back(text(i));
+    numbers.appendRows(texts);
+    for (int row = 1; row <= numbers.entryCount(); row += 3)
+        results.appendRowSharing(numbers.mainTextView(row).toString(), numbers, row);
+    numbers.clearRows();
+    for (int row = 1; row <= results.entryCount(); ++row)
+        ASSERT_EQ(results.mainText(row), text(3 * (row - 1))) << row;
+}
+
 // Random appends, sub-texts and removals against a plain copy of the table;
 // results share the number list's texts and outlive its clearing.
 TEST(ListModel, FollowsAPlainTableThroughRandomChanges) {
