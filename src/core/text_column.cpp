@@ -22,6 +22,7 @@ void TextColumn::grow(int count) {
     if (count <= 0)
         return;
     if (dense_) {
+        useSlabsWhenLong(static_cast<std::size_t>(size_) + static_cast<std::size_t>(count));
         refs_.insert(refs_.end(), static_cast<std::size_t>(count), NoText);
     } else if (runs_.empty() || runs_.back().ref != NoText) {
         runs_.push_back({size_, NoText});
@@ -99,6 +100,7 @@ void TextColumn::densifyIfWorthIt() {
     // more than one reference a row, and every change gets slower.
     if (dense_ || runs_.size() < 64 || runs_.size() * 4 < static_cast<std::size_t>(size_))
         return;
+    refs_ = emptyRefs(static_cast<std::size_t>(size_));
     for (std::size_t i = 0; i < runs_.size(); ++i) {
         const int end = i + 1 < runs_.size() ? runs_[i + 1].first : size_;
         refs_.insert(refs_.end(), static_cast<std::size_t>(end - runs_[i].first), runs_[i].ref);
@@ -107,8 +109,19 @@ void TextColumn::densifyIfWorthIt() {
     dense_ = true;
 }
 
+TextColumn::Refs TextColumn::emptyRefs(std::size_t rows) {
+    return Refs(RefAllocator<TextRef>(rows >= LongColumnRows ? &blocks_ : nullptr));
+}
+
+void TextColumn::useSlabsWhenLong(std::size_t rows) {
+    if (rows < LongColumnRows || refs_.get_allocator().blocks())
+        return;
+    Refs moved(refs_.begin(), refs_.end(), RefAllocator<TextRef>(&blocks_));
+    refs_ = std::move(moved);
+}
+
 void TextColumn::clear() {
-    refs_ = std::deque<TextRef>();
+    refs_ = Refs(); // lets the slabs go
     runs_ = std::vector<Run>();
     size_ = 0;
     dense_ = perRow_;

@@ -5,6 +5,7 @@
 // per row.
 #pragma once
 
+#include "core/ref_blocks.h"
 #include "core/text_store.h"
 
 #include <deque>
@@ -25,7 +26,8 @@ class TextColumn {
     void push(TextRef ref) {
         if (dense_) {
             refs_.push_back(ref);
-            ++size_;
+            if (static_cast<std::size_t>(++size_) == LongColumnRows)
+                useSlabsWhenLong(LongColumnRows);
         } else {
             pushToRuns(ref);
         }
@@ -37,12 +39,21 @@ class TextColumn {
     void clear();
 
   private:
+    // A column this long keeps its references in slabs made ahead.
+    static constexpr std::size_t LongColumnRows = std::size_t{1} << 17;
+
+    using Refs = std::deque<TextRef, RefAllocator<TextRef>>;
+
     struct Run {
         int first; // the run's first row
         TextRef ref;
     };
 
     void pushToRuns(TextRef ref);
+    // No references, kept in slabs when `rows` is many, else on the heap.
+    Refs emptyRefs(std::size_t rows);
+    // Moves the references into slabs once the column is long.
+    void useSlabsWhenLong(std::size_t rows);
     void setLast(TextRef ref);
     // The run that holds `row`.
     std::size_t runOf(int row) const;
@@ -53,8 +64,9 @@ class TextColumn {
 
     bool perRow_, dense_;
     int size_ = 0;
-    std::deque<TextRef> refs_; // one per row, when dense
-    std::vector<Run> runs_;    // else the runs, in row order
+    RefBlocks blocks_;      // before refs_, which returns its blocks to it
+    Refs refs_;             // one per row, when dense
+    std::vector<Run> runs_; // else the runs, in row order
 };
 
 } // namespace radixmill

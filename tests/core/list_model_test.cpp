@@ -188,6 +188,40 @@ TEST(ListModel, KeepsTheTextsOfALongList) {
         ASSERT_EQ(results.mainText(row), text(3 * (row - 1))) << row;
 }
 
+// Columns long enough to keep their references in slabs: appended, grown
+// by a new column, made dense, thinned out, cleared and filled again.
+TEST(ListModel, KeepsTheReferencesOfLongColumns) {
+    ListModel table;
+    table.addColumn("Number(s)");
+    std::vector<std::pair<QString, QString>> plain;
+    for (int round = 0; round < 2; ++round) {
+        std::vector<QString> texts;
+        for (int i = 0; i < 300'000; ++i)
+            texts.push_back(QString::number(i * 7 + round));
+        table.appendRows(texts);
+        if (round == 0)
+            table.addColumn("Result"); // 300,000 empty cells at once
+        plain.clear();
+        for (int row = 1; row <= 300'000; ++row) {
+            const QString sub = row % 2 ? QString::number(row) : QString();
+            if (row % 2)
+                table.setSubText(row, 1, sub); // runs, then dense
+            plain.emplace_back(texts[static_cast<std::size_t>(row - 1)], sub);
+        }
+        for (const int row : {1, 150'000, 299'998, 2}) {
+            table.removeRow(row);
+            plain.erase(plain.begin() + (row - 1));
+        }
+        ASSERT_EQ(table.entryCount(), static_cast<int>(plain.size()));
+        for (int row = 1; row <= table.entryCount(); row += 997) {
+            const auto& [main, sub] = plain[static_cast<std::size_t>(row - 1)];
+            ASSERT_EQ(table.mainText(row), main) << row;
+            ASSERT_EQ(table.subText(row, 1), sub) << row;
+        }
+        table.clearRows();
+    }
+}
+
 // Random appends, sub-texts and removals against a plain copy of the table;
 // results share the number list's texts and outlive its clearing.
 TEST(ListModel, FollowsAPlainTableThroughRandomChanges) {
