@@ -18,8 +18,10 @@ class FreshChunks {
   public:
     using Chunk = std::shared_ptr<unsigned char[]>;
 
-    // Chunks of `bytes` each (a multiple of the system's huge page where it
-    // has them, which a chunk is then aligned to and made of).
+    // Chunks of `bytes` each, aligned to their size, so that a chunk of
+    // 2 MiB is one huge page where the system has them. (Should the address
+    // space have no room for an aligned map, a chunk of zeros comes from the
+    // heap instead.)
     explicit FreshChunks(std::size_t bytes) : bytes_(bytes) {}
     FreshChunks(const FreshChunks&) = delete;
     FreshChunks& operator=(const FreshChunks&) = delete;
