@@ -57,8 +57,9 @@ template <class T> class RefAllocator {
 
     RefAllocator() noexcept = default;
     explicit RefAllocator(RefBlocks* blocks) noexcept : blocks_(blocks) {}
+    // Implicit, as the deque rebinds its allocator for its map.
     template <class U>
-    RefAllocator(const RefAllocator<U>& other) noexcept : blocks_(other.blocks()) {} // NOLINT
+    RefAllocator(const RefAllocator<U>& other) noexcept : blocks_(other.blocks()) {}
 
     T* allocate(std::size_t n) {
         if (fromBlocks(n))
