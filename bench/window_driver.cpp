@@ -11,7 +11,9 @@
 //              the window answers). With WAIT_FOR_LIST=1 the click waits
 //              until the program says the list is whole; filled is then the
 //              time from idle until then, fillWait the longest wait meanwhile
-//   cli        the command line on the same numbers, and run / cli
+//   cli        the command line on the same numbers, its rows to /dev/null,
+//              and run / cli; cliFile the same into a new file (`-o FILE`,
+//              replaced all or nothing, so synced), and run / cliFile
 //   tickAll    Ctrl+A then Space on the results table, until it answers
 //   remove     Delete on the current row of each list (the first result, an
 //              entry in the middle of the number list), until it answers
@@ -108,11 +110,15 @@ void untilEnded(pid_t pid, const std::string& what, int& status, rusage& usage) 
     }
 }
 
+// The command line on the numbers, writing to `output` (standard output
+// when empty, which goes to /dev/null).
 double commandLineSeconds(const std::string& program, const std::string& dir, double& cpu,
-                          double& system) {
+                          double& system, const std::string& output = {}) {
+    std::vector<std::string> args{program, "convert", "--form", "clipboard", dir + "/numbers.txt"};
+    if (!output.empty())
+        args.insert(args.end(), {"-o", output});
     const auto start = Clock::now();
-    const pid_t pid =
-        spawn({program, "convert", "--form", "clipboard", dir + "/numbers.txt"}, "/dev/null");
+    const pid_t pid = spawn(args, "/dev/null");
     int status = 0;
     rusage usage{};
     untilEnded(pid, "the command line to end", status, usage);
@@ -133,10 +139,10 @@ long savedEntries(const std::string& dir) {
 }
 
 struct Figures {
-    double shown = 0, idle = 0, run = 0, cli = 0, tickAll = 0, removeNumber = 0, removeResult = 0,
-           close = 0, worstWait = 0, runWait = 0, filled = 0, fillWait = 0, cpu = 0, cliCpu = 0,
-           runCpu = 0, runSystem = 0, cliSystem = 0, keep = 0, keepWait = 0, paste = 0,
-           pasteWait = 0;
+    double shown = 0, idle = 0, run = 0, cli = 0, cliFile = 0, tickAll = 0, removeNumber = 0,
+           removeResult = 0, close = 0, worstWait = 0, runWait = 0, filled = 0, fillWait = 0,
+           cpu = 0, cliCpu = 0, runCpu = 0, runSystem = 0, cliSystem = 0, keep = 0, keepWait = 0,
+           paste = 0, pasteWait = 0;
     long peakKb = 0, peakBeforeCloseKb = 0, saved = 0;
     double closeCpu = 0;
 };
@@ -303,6 +309,9 @@ int main(int argc, char** argv) {
     f.runWait = s.worstWait;
     f.worstWait = std::max({f.worstWait, f.fillWait, s.worstWait});
     f.cli = commandLineSeconds(program, dir, f.cliCpu, f.cliSystem);
+    double fileCpu = 0, fileSystem = 0;
+    f.cliFile = commandLineSeconds(program, dir, fileCpu, fileSystem, dir + "/cli-out.txt");
+    std::remove((dir + "/cli-out.txt").c_str());
     std::fprintf(stderr, "window_driver: editing\n");
     edit(s, place, f);
     std::fprintf(stderr, "window_driver: keeping, pasting\n");
@@ -315,6 +324,7 @@ int main(int argc, char** argv) {
         rmdir(dir.c_str());
     }
     std::printf("N=%d shown_s=%.3f idle_s=%.3f run_s=%.3f cli_s=%.3f run/cli=%.2f "
+                "cliFile_s=%.3f run/cliFile=%.2f "
                 "tickAll_s=%.4f removeResult_s=%.4f removeNumber_s=%.4f close_s=%.3f "
                 "worstWait_s=%.3f runWait_s=%.3f filled_s=%.3f fillWait_s=%.3f keep_s=%.3f "
                 "keepWait_s=%.3f P=%d paste_s=%.3f "
@@ -322,9 +332,10 @@ int main(int argc, char** argv) {
                 "peak_MB=%.0f peak_before_close_MB=%.0f close_cpu_s=%.2f "
                 "saved=%ld%s cpu_s=%.2f run_cpu_s=%.2f "
                 "cli_cpu_s=%.2f run_cpu/cli_cpu=%.2f run_sys_s=%.2f cli_sys_s=%.2f\n",
-                count, f.shown, f.idle, f.run, f.cli, f.run / f.cli, f.tickAll, f.removeResult,
-                f.removeNumber, f.close, f.worstWait, f.runWait, f.filled, f.fillWait, f.keep,
-                f.keepWait, pasted, f.paste, f.pasteWait, static_cast<double>(f.peakKb) / 1024.0,
+                count, f.shown, f.idle, f.run, f.cli, f.run / f.cli, f.cliFile, f.run / f.cliFile,
+                f.tickAll, f.removeResult, f.removeNumber, f.close, f.worstWait, f.runWait,
+                f.filled, f.fillWait, f.keep, f.keepWait, pasted, f.paste, f.pasteWait,
+                static_cast<double>(f.peakKb) / 1024.0,
                 static_cast<double>(f.peakBeforeCloseKb) / 1024.0, f.closeCpu, f.saved,
                 f.saved == long{count} + pasted
                     ? ""
