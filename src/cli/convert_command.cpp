@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,26 @@ using Widths = std::array<qsizetype, 3>;
 
 // The output failed and was named: the job stops.
 struct OutputFailed {};
+
+// Counts the bytes a row takes, for RowBytes to write it in place.
+struct ByteCount {
+    void text(std::string_view part) const { bytes += part.size(); }
+    void ascii(char, qsizetype count) const { bytes += static_cast<std::size_t>(count); }
+    std::size_t& bytes;
+};
+
+// Writes a row at `at`, in room made for it before.
+struct RowBytes {
+    void text(std::string_view part) const {
+        std::memcpy(at, part.data(), part.size());
+        at += part.size();
+    }
+    void ascii(char c, qsizetype count) const {
+        std::memset(at, c, static_cast<std::size_t>(count));
+        at += count;
+    }
+    char*& at;
+};
 
 // Encoded text appended as the padded forms' rules say.
 struct BytesOut {
@@ -276,11 +297,23 @@ void ConvertJob::writePadded(RowSpool& rows, const Widths& widths) {
     layout.cell(kindOut, QStringView(kind_), widths[1], false);
     const auto reader = rows.replay();
     RowSpool::Row row;
+    // A row is measured first, then written into room made for it at once:
+    // ten million rows of five cells each are otherwise forty million
+    // appends to the buffer.
+    const auto writeRow = [&](const auto& into) {
+        layout.cell(into, row.number, static_cast<qsizetype>(row.numberLength), widths[0], false);
+        into.text(kindCell);
+        layout.cell(into, row.result, static_cast<qsizetype>(row.result.size()), widths[2], true);
+        PaddedLayout::endLine(into);
+    };
+    std::string& buffer = output_->buffer();
     while (reader->next(row)) {
-        layout.cell(out, row.number, static_cast<qsizetype>(row.numberLength), widths[0], false);
-        out.text(kindCell);
-        layout.cell(out, row.result, static_cast<qsizetype>(row.result.size()), widths[2], true);
-        PaddedLayout::endLine(out);
+        std::size_t bytes = 0;
+        writeRow(ByteCount{bytes});
+        const std::size_t at = buffer.size();
+        buffer.resize(at + bytes);
+        char* place = buffer.data() + at;
+        writeRow(RowBytes{place});
         writing([&] { output_->flushIfFull(); });
         if ((++done_ & 0xFFFF) == 0)
             progress_.update(done_);

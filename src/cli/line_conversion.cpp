@@ -70,13 +70,7 @@ void TextEncoding::append(std::string& out, std::u16string_view text) {
     // Narrowed in one sweep; undone when a character was not ASCII.
     const std::size_t at = out.size();
     out.resize(at + text.size());
-    char16_t any = 0;
-    char* into = out.data() + at;
-    for (const char16_t c : text) {
-        any |= c;
-        *into++ = static_cast<char>(c);
-    }
-    if (any < 0x80)
+    if (NarrowAscii(out.data() + at, text.data(), text.size()) < 0x80)
         return;
     out.resize(at);
     const QByteArray bytes =

@@ -52,6 +52,19 @@ class LineConversion {
                                 QStringConverter::Flag::ConvertInitialBom};
 };
 
+// Copies `count` characters to bytes, each cut to its low byte; the OR of
+// all of them, so that a result under 0x80 says the bytes are the text in
+// ASCII. Written so that the compiler narrows many characters at a time.
+inline char16_t NarrowAscii(char* __restrict to, const char16_t* __restrict from,
+                            std::size_t count) {
+    char16_t any = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        any |= from[i];
+        to[i] = static_cast<char>(from[i]);
+    }
+    return any;
+}
+
 // Appends text in the system's encoding.
 class TextEncoding {
   public:

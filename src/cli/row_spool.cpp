@@ -41,6 +41,22 @@ RowSpool::RowSpool() : spool_("the rows of the first pass") {
 
 void SpoolRowWriter::append(std::string& out, std::u16string_view number,
                             std::u16string_view result) {
+    // Numbers and results are short and ASCII: each length is one byte, the
+    // number's characters are as many as its bytes, and the row is written
+    // in one go, the same bytes as below.
+    const std::size_t at = out.size();
+    if (number.size() < 0x80 && result.size() < 0x80) {
+        out.resize(at + 3 + number.size() + result.size());
+        char* const into = out.data() + at;
+        into[0] = static_cast<char>(number.size());
+        into[1] = 0;
+        into[2] = static_cast<char>(result.size());
+        const char16_t any = NarrowAscii(into + 3, number.data(), number.size()) |
+                             NarrowAscii(into + 3 + number.size(), result.data(), result.size());
+        if (any < 0x80)
+            return;
+        out.resize(at); // not ASCII after all
+    }
     // The lengths are the number's bytes and how many fewer characters they
     // hold, and the result's bytes, which are one a character. Read back, a
     // row is found without a search.

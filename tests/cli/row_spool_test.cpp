@@ -25,6 +25,7 @@ std::u16string textOf(std::string_view bytes) {
 TEST(RowSpoolTest, EveryRowComesBackAsItWasKeptWhereverTheReadsEnd) {
     const std::u16string texts[] = {u"",
                                     u"7F",
+                                    std::u16string(127, u'1'),
                                     std::u16string(128, u'2'),
                                     std::u16string(16384, u'3'),
                                     std::u16string(130, u'\u00e9'),
@@ -32,7 +33,7 @@ TEST(RowSpoolTest, EveryRowComesBackAsItWasKeptWhereverTheReadsEnd) {
     std::string bytes;
     radixmill::SpoolRowWriter writer;
     for (const auto& number : texts)
-        for (const auto& result : {texts[0], texts[1], texts[2]})
+        for (const auto& result : {texts[0], texts[1], texts[2], texts[3]})
             writer.append(bytes, number, result);
     for (const std::size_t cut : {std::size_t{0}, std::size_t{1}}) {
         radixmill::RowSpool::Reader reader(
@@ -40,7 +41,7 @@ TEST(RowSpoolTest, EveryRowComesBackAsItWasKeptWhereverTheReadsEnd) {
         radixmill::RowSpool::Row row;
         const auto readAll = [&] {
             for (const auto& number : texts)
-                for (const auto& result : {texts[0], texts[1], texts[2]}) {
+                for (const auto& result : {texts[0], texts[1], texts[2], texts[3]}) {
                     ASSERT_TRUE(reader.next(row));
                     EXPECT_EQ(textOf(row.number), number);
                     EXPECT_EQ(row.numberLength, number.size());
